@@ -22,6 +22,8 @@ QString Html(const QString& titolo, const QString& report, fb::TDataSet& dataset
     for (const fb::TDefinizioneCampo& campo : dataset.FieldDefs())
         html += QStringLiteral("<th>") + campo.Nome.toHtmlEscaped() + QStringLiteral("</th>");
     html += QStringLiteral("</tr>");
+    // A report shows every row, not just those the grid has read so far.
+    dataset.FetchAll();
     for (int riga = 0; riga < dataset.RecordCount(); ++riga) {
         html += QStringLiteral("<tr>");
         for (int campo = 0; campo < dataset.FieldCount(); ++campo)

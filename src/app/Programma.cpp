@@ -4,6 +4,7 @@
 #include "app/BaseMain.h"
 #include "app/MessaggiQt.h"
 #include "fb/Chiusura.h"
+#include "forms/AvanzamentoLettura.h"
 #include "piattaforma/Messaggi.h"
 #include "piattaforma/Segnali.h"
 
@@ -47,6 +48,7 @@ int EseguiProgramma(int argc, char** argv, const std::function<void(TBaseMainFor
                                                                             : QStringLiteral("STANDARD");
     MessaggiQt messaggi;
     piattaforma::ImpostaMessaggi(&messaggi);
+    TAvanzamentoLettura avanzamento;
     TMessaggiSenzaRisposta senzaRisposta;
     fb::RifiutaChiusuraDelClientSuSegnale();
     piattaforma::TSegnaliDiFine segnali;

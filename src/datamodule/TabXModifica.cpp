@@ -212,7 +212,10 @@ bool TTabXForm::Elimina(fb::TDataSet& dataset, fb::TBookmark& segnalibro, bool& 
     }
     if (!piattaforma::ChiediConferma(QStringLiteral("Conferma la cacellazione del record?")))
         return false;
-    if (!locale.Valido() || !dataset.Locate(dataset.FieldDefs().front().Nome, chiave)) {
+    // The re-read has put the dataset back on the row when it is still there.
+    const bool giaLi =
+        locale.Valido() && !dataset.Fields(0).IsNull() && dataset.Fields(0).Value() == chiave;
+    if (!locale.Valido() || !(giaLi || dataset.Locate(dataset.FieldDefs().front().Nome, chiave))) {
         piattaforma::MostraAvviso(QStringLiteral(
             "Questo record è già stato cancellato da un altro utente in un'altra sessione di lavoro"));
         return false;

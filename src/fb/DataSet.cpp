@@ -213,6 +213,22 @@ void TCampoDataSet::SetValue(const QVariant& valore) { dataset_->ImpostaCampo(in
 
 // ---- TDataSet -----------------------------------------------------------------------------
 
+namespace {
+
+// Rows read at a time: a screenful or more, few enough to be read in a moment over a slow link.
+constexpr int Pagina = 500;
+
+TDataSet::TAvanzamento& Avanzamento() {
+    static TDataSet::TAvanzamento avanzamento;
+    return avanzamento;
+}
+
+} // namespace
+
+void TDataSet::ImpostaAvanzamento(TAvanzamento avanzamento) {
+    Avanzamento() = std::move(avanzamento);
+}
+
 TDataSet::TDataSet(TDatabase* database, TTransazione* transazione)
     : Database(database), Transaction(transazione) {}
 
@@ -234,8 +250,12 @@ void TDataSet::RichiediModifica() const {
         throw EErroreDB(QStringLiteral("Dataset not in edit or insert mode"));
 }
 
+bool TDataSet::Slegato() const {
+    return Database != nullptr && Database == databaseLegato_ && Database->Epoca() != epocaLegata_;
+}
+
 void TDataSet::VerificaLegame() const {
-    if (Database != nullptr && Database == databaseLegato_ && Database->Epoca() != epocaLegata_)
+    if (Slegato())
         throw EErroreDB(QStringLiteral("L'archivio su cui lavorava questa finestra è stato chiuso (cambio di ditta o "
                                        "di utente): la finestra non può più leggere né scrivere. Chiuderla e "
                                        "riaprirla dal menu."));
@@ -307,7 +327,8 @@ void TDataSet::Open() {
     std::vector<RigaDati> righe;
     std::unique_ptr<TQuery> lettura = ApriLettura();
     if (lettura) {
-        lettura->TieniRighe();
+        lettura->LeggiSuRichiesta();
+        lettura->LeggiAltre(Pagina - lettura->RecordCount());
         for (int i = 0; i < lettura->FieldCount(); ++i) {
             const TCampo& campo = lettura->Fields(i);
             definizioni.push_back({campo.FieldName(), campo.Genere(), campo.Dimensione(), campo.Byte(), campo.Scala(),
@@ -325,6 +346,10 @@ void TDataSet::Open() {
     definizioni_ = std::move(definizioni);
     righe_ = std::move(righe);
     lette_ = std::move(lettura);
+    lettePrese_ = lette_ ? lette_->RecordCount() : 0;
+    coda_ = 0;
+    chiaviTenute_.clear();
+    filtraTenute_ = false;
     campi_.assign(definizioni_.size(), TCampoDataSet());
     for (size_t i = 0; i < campi_.size(); ++i) {
         campi_[i].dataset_ = this;
@@ -347,6 +372,10 @@ void TDataSet::Close() {
     Chiusura();
     righe_.clear();
     lette_.reset();
+    lettePrese_ = 0;
+    coda_ = 0;
+    chiaviTenute_.clear();
+    filtraTenute_ = false;
     stato_ = Inattivo;
     corrente_ = -1;
     bof_ = eof_ = true;
@@ -371,9 +400,122 @@ void TDataSet::First() {
     eof_ = righe_.empty();
 }
 
+bool TDataSet::AltreRighe() const {
+    return lette_ && lette_->AltreRighe() && !Slegato();
+}
+
+namespace {
+
+QString TestoChiave(const QVariant& chiave) {
+    return chiave.isValid() ? TestoValore(chiave) : QString();
+}
+
+} // namespace
+
+int TDataSet::LeggiAltreRighe(int quante) {
+    if (!Active() || !AltreRighe())
+        return 0;
+    // Run again from its first row, the select gives the rows held once more (and rows
+    // added here and posted): each is shown once, by its key. Rows that came since before
+    // the point reached go at the end of those read; a re-read puts them in their place.
+    if (lette_->Tagliata()) {
+        chiaviTenute_.clear();
+        for (int riga = 0; riga < RecordCount(); ++riga)
+            chiaviTenute_.insert(TestoChiave(Valore(riga, 0)));
+        filtraTenute_ = true;
+    }
+    const auto giaQui = [this](int letta) {
+        const QVariant chiave = lette_->ValoreIn(letta, 0);
+        if (!chiave.isValid())
+            return false;
+        if (filtraTenute_)
+            return chiaviTenute_.contains(TestoChiave(chiave));
+        for (int riga = RecordCount() - coda_; riga < RecordCount(); ++riga)
+            if (Valore(riga, 0) == chiave)
+                return true;
+        return false;
+    };
+    std::vector<RigaDati> nuove;
+    while (static_cast<int>(nuove.size()) < quante && lette_->AltreRighe()) {
+        lette_->LeggiAltre(quante - static_cast<int>(nuove.size()));
+        for (; lettePrese_ < lette_->RecordCount(); ++lettePrese_) {
+            if ((coda_ > 0 || filtraTenute_) && giaQui(lettePrese_))
+                continue;
+            if (filtraTenute_)
+                chiaviTenute_.insert(TestoChiave(lette_->ValoreIn(lettePrese_, 0)));
+            nuove.push_back({lettePrese_, {}});
+        }
+    }
+    if (nuove.empty())
+        return 0;
+    const int prima = RecordCount() - coda_;
+    const int conta = static_cast<int>(nuove.size());
+    righe_.insert(righe_.begin() + prima, std::make_move_iterator(nuove.begin()),
+                  std::make_move_iterator(nuove.end()));
+    Avvisa([prima, conta](TOsservatoreDataSet& o) { o.RigheAggiunte(prima, conta); });
+    if (corrente_ >= prima)
+        Posiziona(corrente_ + conta);
+    return conta;
+}
+
+bool TDataSet::LeggiPagine(const std::function<bool()>& ancora) {
+    const TAvanzamento avanzamento = Avanzamento();
+    bool pagine = false;
+    bool fermata = false;
+    try {
+        while (!fermata && AltreRighe() && ancora()) {
+            LeggiAltreRighe(Pagina);
+            pagine = true;
+            fermata = avanzamento && !avanzamento(RecordCount());
+        }
+    } catch (...) {
+        if (avanzamento && pagine)
+            avanzamento(-1);
+        throw;
+    }
+    if (avanzamento && pagine)
+        avanzamento(-1);
+    return !fermata;
+}
+
+void TDataSet::LeggiFinoA(int riga) {
+    LeggiPagine([&] { return riga >= RecordCount() - coda_; });
+}
+
+void TDataSet::FetchAll() {
+    RichiediAttivo();
+    LeggiPagine([] { return true; });
+}
+
+int TDataSet::Cerca(int campo, const QVariant& valore, int da) const {
+    for (int riga = da; riga < RecordCount(); ++riga)
+        if (Valore(riga, campo) == valore)
+            return riga;
+    return -1;
+}
+
+int TDataSet::CercaLeggendo(int campo, const QVariant& valore) {
+    int trovata = Cerca(campo, valore, 0);
+    // Rows read come before those added here, which were looked at already.
+    int esaminate = RecordCount() - coda_;
+    const auto guardaLeNuove = [&] {
+        for (int riga = esaminate; trovata < 0 && riga < RecordCount() - coda_; ++riga)
+            if (Valore(riga, campo) == valore)
+                trovata = riga;
+        esaminate = RecordCount() - coda_;
+    };
+    LeggiPagine([&] {
+        guardaLeNuove();
+        return trovata < 0;
+    });
+    guardaLeNuove();
+    return trovata;
+}
+
 void TDataSet::Last() {
     RichiediAttivo();
     VerificaConsultazione();
+    LeggiPagine([] { return true; });
     Posiziona(static_cast<int>(righe_.size()) - 1);
     eof_ = true;
     bof_ = righe_.empty();
@@ -382,6 +524,7 @@ void TDataSet::Last() {
 void TDataSet::Next() {
     RichiediAttivo();
     VerificaConsultazione();
+    LeggiFinoA(corrente_ + 1);
     bof_ = false;
     if (corrente_ + 1 < RecordCount())
         Posiziona(corrente_ + 1);
@@ -498,6 +641,7 @@ void TDataSet::Append() {
     VerificaConsultazione();
     VerificaModificabile();
     righe_.push_back({-1, Riga(definizioni_.size())});
+    ++coda_;
     originale_ = righe_.back().Valori;
     const int riga = RecordCount() - 1;
     stato_ = Inserimento;
@@ -546,6 +690,7 @@ void TDataSet::Cancel() {
     } else if (stato_ == Inserimento) {
         const int riga = corrente_;
         righe_.erase(righe_.begin() + riga);
+        --coda_;
         Avvisa([riga](TOsservatoreDataSet& o) { o.RigaTolta(riga); });
         Posiziona(std::min(riga, RecordCount() - 1));
         eof_ = righe_.empty();
@@ -572,6 +717,8 @@ void TDataSet::Delete() {
     CancellaRiga(Valori(corrente_));
     RegistraModifica(Valore(corrente_, 0));
     const int riga = corrente_;
+    if (riga >= RecordCount() - coda_)
+        --coda_;
     righe_.erase(righe_.begin() + riga);
     Avvisa([riga](TOsservatoreDataSet& o) { o.RigaTolta(riga); });
     Posiziona(std::min(riga, RecordCount() - 1));
@@ -585,12 +732,11 @@ bool TDataSet::Locate(const QString& campo, const QVariant& valore) {
         throw EErroreDB(QStringLiteral("Field '") + campo + QStringLiteral("' not found"));
     const QVariant cercato = Converti(definizioni_[static_cast<size_t>(indice)].Genere, valore);
     VerificaConsultazione();
-    for (int riga = 0; riga < RecordCount(); ++riga)
-        if (Valore(riga, indice) == cercato) {
-            MoveTo(riga);
-            return true;
-        }
-    return false;
+    const int riga = CercaLeggendo(indice, cercato);
+    if (riga < 0)
+        return false;
+    MoveTo(riga);
+    return true;
 }
 
 TBookmark TDataSet::GetBookmark() const {
@@ -605,16 +751,15 @@ void TDataSet::GotoBookmark(const TBookmark& segnalibro) {
         throw EErroreDB(QStringLiteral("Bookmark not valid"));
     // The same row number is tried first: it is the row unless rows came or went before it.
     const int stessa = segnalibro.Riga;
+    LeggiFinoA(stessa);
     if (stessa < RecordCount() && Valore(stessa, 0) == segnalibro.Chiave) {
         MoveTo(stessa);
         return;
     }
-    for (int riga = 0; riga < RecordCount(); ++riga)
-        if (Valore(riga, 0) == segnalibro.Chiave) {
-            MoveTo(riga);
-            return;
-        }
-    throw EErroreDB(QStringLiteral("Record not found"));
+    const int riga = CercaLeggendo(0, segnalibro.Chiave);
+    if (riga < 0)
+        throw EErroreDB(QStringLiteral("Record not found"));
+    MoveTo(riga);
 }
 
 void TDataSet::AggiungiOsservatore(TOsservatoreDataSet* osservatore) {

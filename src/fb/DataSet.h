@@ -8,6 +8,7 @@
 #include "../fb/Query.h"
 
 #include <QString>
+#include <QSet>
 #include <QList>
 #include <QStringList>
 #include <QVariant>
@@ -82,6 +83,11 @@ public:
     virtual void DataSetRiletto() = 0;
     virtual void RigaCambiata(int riga) = 0;
     virtual void RigaAggiunta(int riga) = 0;
+    // Rows read from the database as they were wanted, put from that row on.
+    virtual void RigheAggiunte(int prima, int conta) {
+        for (int riga = prima; riga < prima + conta; ++riga)
+            RigaAggiunta(riga);
+    }
     virtual void RigaTolta(int riga) = 0;
     virtual void PosizioneCambiata(int riga) = 0;
 };
@@ -123,7 +129,21 @@ public:
     bool Eof() const { return eof_; }
     bool Bof() const { return bof_; }
     bool IsEmpty() const { return righe_.empty(); }
+    // The rows read so far: a select's rows are read as they are wanted (a page at the
+    // opening, more as a grid scrolls or as moving, Last, Locate need them).
     int RecordCount() const { return static_cast<int>(righe_.size()); }
+    // Whether the select has rows not read yet, and reading them.
+    bool AltreRighe() const;
+    // Up to that many more rows; how many were read.
+    int LeggiAltreRighe(int quante);
+    // Every row still to read. A long read tells the progress hook, which may stop it.
+    void FetchAll();
+
+    // Told, during a long read of rows, how many are read so far (-1 once it is over);
+    // answering false stops the read where it is. Installed by the program (a progress box);
+    // none by default.
+    using TAvanzamento = std::function<bool(int righeLette)>;
+    static void ImpostaAvanzamento(TAvanzamento avanzamento);
     // The current row, from 0; -1 when there is none.
     int RecNo() const { return corrente_; }
 
@@ -197,6 +217,15 @@ private:
     // Posts an edit in progress, as moving away from the row does.
     void VerificaConsultazione();
     void Posiziona(int riga);
+    // Reads pages while the condition wants more rows and the select has them, telling the
+    // progress hook; false when it was stopped there.
+    bool LeggiPagine(const std::function<bool()>& ancora);
+    // Rows up to that one (counted before the rows added here at the end), as far as there are.
+    void LeggiFinoA(int riga);
+    // The first row from that one whose column holds the value; -1 when none.
+    int Cerca(int campo, const QVariant& valore, int da) const;
+    // Reads on until a row holds the value; its row, or -1.
+    int CercaLeggendo(int campo, const QVariant& valore);
     void Avvisa(const std::function<void(TOsservatoreDataSet&)>& avviso);
     void ImpostaCampo(int indice, const QVariant& valore);
     // The row's values, decoded from the select the first time they are wanted whole.
@@ -205,6 +234,7 @@ private:
     // program has closed that connection (another company, another user) it neither reads
     // nor writes again.
     void VerificaLegame() const;
+    bool Slegato() const;
     void Lega();
     // Notes a change of the row with that key in the transaction's current work.
     void RegistraModifica(const QVariant& chiave, bool inserita = false);
@@ -221,6 +251,12 @@ private:
     std::vector<TCampoDataSet> campi_;
     std::unique_ptr<TQuery> lette_;
     std::vector<RigaDati> righe_;
+    // Rows added here (Append) stay after every row read: this many at the end are such.
+    int coda_ = 0;
+    int lettePrese_ = 0; // rows of the select already among righe_ (or skipped)
+    // Once the select ran again: the keys of every row shown, so none is shown twice.
+    QSet<QString> chiaviTenute_;
+    bool filtraTenute_ = false;
     Riga originale_; // the row as it was before the edit
     int corrente_ = -1;
     bool eof_ = true;

@@ -166,7 +166,10 @@ void TDatabase::Stacca() noexcept {
     while (!query_.empty()) {
         TQuery* q = query_.back();
         query_.pop_back();
-        q->Unprepare();
+        if (q->suRichiesta_ && q->Active())
+            q->Taglia(true);
+        else
+            q->Unprepare();
     }
     while (!transazioni_.empty()) {
         TTransazione* t = transazioni_.back();

@@ -735,6 +735,7 @@ void TQuery::Close() noexcept {
     righe_.clear();
     numeroRighe_ = 0;
     blobRighe_.clear();
+    tagliata_ = false;
     attiva_ = false;
     eof_ = true;
     posizione_ = 0;
@@ -773,6 +774,79 @@ QVariant TQuery::ValoreIn(int riga, int campo) const {
     QVariant valore = Fields(campo).Valore();
     posizione_ = corrente;
     return valore;
+}
+
+void TQuery::Taglia(bool connessione) noexcept {
+    if (!fineCursore_)
+        tagliata_ = true;
+    ChiudiCursore();
+    if (transazioneCursore_) {
+        transazioneCursore_->TogliCursore(this);
+        transazioneCursore_ = nullptr;
+    }
+    // A connection attached again knows nothing of what this one prepared.
+    if (connessione)
+        LasciaIstruzione();
+}
+
+void TQuery::Riprendi() {
+    std::vector<unsigned char> tenute = std::move(righe_);
+    std::vector<std::vector<QByteArray>> blobTenuti = std::move(blobRighe_);
+    const int numeroTenute = numeroRighe_;
+    const unsigned lunghezza = lunghezzaMessaggio_;
+    const int posizione = posizione_;
+    // A statement prepared again makes its columns again; the rows held need the old ones.
+    const std::vector<TCampo> campi = campi_;
+    const std::vector<int> colonneBlob = colonneBlob_;
+    const auto rimetti = [&](bool colonne) {
+        righe_ = std::move(tenute);
+        blobRighe_ = std::move(blobTenuti);
+        numeroRighe_ = numeroTenute;
+        posizione_ = posizione;
+        attiva_ = true;
+        eof_ = numeroRighe_ == 0;
+        if (colonne) {
+            campi_ = campi;
+            colonneBlob_ = colonneBlob;
+            lunghezzaMessaggio_ = lunghezza;
+        }
+    };
+    try {
+        Open();
+    } catch (...) {
+        // Held as they were, to be tried again.
+        rimetti(true);
+        tagliata_ = true;
+        fineCursore_ = true;
+        throw;
+    }
+    if (lunghezzaMessaggio_ != lunghezza) {
+        Close();
+        rimetti(true);
+        throw EErroreDB(QStringLiteral("Le colonne lette sono cambiate: aggiornare la griglia."));
+    }
+    // The statement's rows from its first again, after those held: telling them apart is the
+    // reader's business.
+    tenute.insert(tenute.end(), righe_.begin(), righe_.end());
+    for (auto& blobs : blobRighe_)
+        blobTenuti.push_back(std::move(blobs));
+    const int nuove = numeroRighe_;
+    rimetti(false);
+    numeroRighe_ += nuove;
+    eof_ = numeroRighe_ == 0;
+    tagliata_ = false;
+}
+
+int TQuery::LeggiAltre(int quante) {
+    if (!AltreRighe())
+        return 0;
+    const int prima = numeroRighe_;
+    if (tagliata_)
+        Riprendi();
+    Stato stato;
+    while (numeroRighe_ - prima < quante && LeggiRiga(stato)) {
+    }
+    return numeroRighe_ - prima;
 }
 
 void TQuery::FetchAll() {

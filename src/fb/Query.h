@@ -159,6 +159,16 @@ public:
     // A column's value in any row read, without moving the current row for good.
     QVariant ValoreIn(int riga, int campo) const;
 
+    // Rows read on demand, for grids over big tables: the cursor stays open and LeggiAltre
+    // reads on. The end of its transaction or of its connection takes the cursor but not the
+    // rows read (Tagliata); the next LeggiAltre runs the statement again, in the transaction
+    // then current, and puts its rows, from the first, after those held.
+    void LeggiSuRichiesta() { suRichiesta_ = true; }
+    bool AltreRighe() const { return attiva_ && (!fineCursore_ || tagliata_); }
+    bool Tagliata() const { return attiva_ && tagliata_; }
+    // Reads up to that many more rows; how many it read.
+    int LeggiAltre(int quante);
+
     // The statement with the values bound to its parameters written in as literals, as a
     // failed statement is saved; without parameters, the lines as they stand.
     QString TestoEseguito();
@@ -203,6 +213,9 @@ private:
     bool LeggiRiga(client::Stato& stato);
     QByteArray LeggiBlob(const unsigned char* id);
     void ChiudiCursore() noexcept;
+    // What a query read on demand keeps when its transaction (or connection) ends.
+    void Taglia(bool connessione) noexcept;
+    void Riprendi();
     const unsigned char* RigaCorrente() const;
 
     client::Interfaccia<Firebird::IStatement> istruzione_;
@@ -236,6 +249,8 @@ private:
     bool attiva_ = false;
     bool eof_ = true;
     bool fineCursore_ = true;
+    bool suRichiesta_ = false;
+    bool tagliata_ = false; // cut before its end: more rows may follow
     mutable qint64 righeToccate_ = 0;
     mutable bool contaDaLeggere_ = false;
 };

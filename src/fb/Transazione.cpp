@@ -113,7 +113,10 @@ void TTransazione::ChiudiCursori() {
     while (!cursori_.empty()) {
         TQuery* q = cursori_.back();
         cursori_.pop_back();
-        q->Close();
+        if (q->suRichiesta_ && q->Active())
+            q->Taglia(false);
+        else
+            q->Close();
     }
 }
 

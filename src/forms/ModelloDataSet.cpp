@@ -129,6 +129,7 @@ bool TModelloDataSet::setData(const QModelIndex& indice, const QVariant& valore,
 }
 
 void TModelloDataSet::DataSetRiletto() {
+    letturaFallita_ = false;
     // Closed: the rows go, the columns stay for the re-read that usually follows.
     if (!dataset_.Active() || StesseColonne(colonne_, dataset_.FieldDefs())) {
         if (righe_ > 0) {
@@ -161,6 +162,24 @@ void TModelloDataSet::RigaAggiunta(int riga) {
     beginInsertRows({}, riga, riga);
     ++righe_;
     endInsertRows();
+}
+
+void TModelloDataSet::RigheAggiunte(int prima, int conta) {
+    beginInsertRows({}, prima, prima + conta - 1);
+    righe_ += conta;
+    endInsertRows();
+}
+
+bool TModelloDataSet::canFetchMore(const QModelIndex& parent) const {
+    return !parent.isValid() && !letturaFallita_ && dataset_.Active() && dataset_.AltreRighe();
+}
+
+void TModelloDataSet::fetchMore(const QModelIndex& parent) {
+    if (parent.isValid())
+        return;
+    // Asked by the view while it lays out: a failure is told here and goes no further.
+    // Once failed, the grid stops asking until the rows are read again (refresh, save).
+    letturaFallita_ = !piattaforma::EseguiProtetto([&] { dataset_.LeggiAltreRighe(500); });
 }
 
 void TModelloDataSet::RigaTolta(int riga) {

@@ -34,6 +34,9 @@ public:
     bool setData(const QModelIndex& indice, const QVariant& valore, int ruolo = Qt::EditRole) override;
 
     fb::TDataSet& DataSet() const { return dataset_; }
+    // Rows are read as the grid scrolls to them.
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
 
     // Makes this the view's model and keeps the two on one row: the view's current cell
     // follows the dataset's current row (in the column the user was in, after a re-read too),
@@ -49,6 +52,7 @@ private:
     void DataSetRiletto() override;
     void RigaCambiata(int riga) override;
     void RigaAggiunta(int riga) override;
+    void RigheAggiunte(int prima, int conta) override;
     void RigaTolta(int riga) override;
     void PosizioneCambiata(int riga) override;
 
@@ -62,6 +66,7 @@ private:
     // What the grid has been told: the columns stay while the dataset is closed for a re-read.
     std::vector<fb::TDefinizioneCampo> colonne_;
     int righe_ = 0;
+    bool letturaFallita_ = false;
     // Declared precisions by "TABLE.COLUMN", 0 for none.
     QHash<QString, int> precisioni_;
 };

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace fb;
 
 namespace {
@@ -262,6 +264,133 @@ TEST_P(DataSet, EmptyTableDeletesEveryRowInTheDataSetsTransaction) {
     EXPECT_EQ(VistoDaAltri(QStringLiteral("CODICE")).size(), 3);
     tr.Commit();
     EXPECT_TRUE(VistoDaAltri(QStringLiteral("CODICE")).isEmpty());
+}
+
+// Big tables are read as they are wanted: a page when the dataset opens, more as it moves.
+class DataSetGrande : public DataSet {
+protected:
+    static constexpr int Righe = 1300; // more than two pages
+
+    void SetUp() override {
+        DataSet::SetUp();
+        if (IsSkipped())
+            return;
+        // Keys 10, 11, ... after the three of every case.
+        Esegui(
+            QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 10; BEGIN WHILE (I < %1) DO BEGIN "
+                           "INSERT INTO CLIENTI (CODICE, NOME) VALUES (:I, 'Cliente ' || :I); I = "
+                           "I + 1; END END")
+                .arg(Righe + 7));
+        tr.Commit();
+        for (int chiave : {1, 2, 3})
+            tutte.append(chiave);
+        for (int chiave = 10; chiave < Righe + 7; ++chiave)
+            tutte.append(chiave);
+    }
+
+    // Every key from the current row on, moving with Next as a library's loop does.
+    static QList<int> Chiavi(TDataSet& ds) {
+        QList<int> chiavi;
+        for (ds.First(); !ds.Eof(); ds.Next())
+            chiavi.append(ds.Fields(0).AsInteger());
+        return chiavi;
+    }
+
+    QList<int> tutte;
+};
+
+INSTANTIATE_TEST_SUITE_P(, DataSetGrande, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Server" : "Embedded"; });
+
+TEST_P(DataSetGrande, OpeningReadsAPageAndMovingReadsTheRestEachRowOnce) {
+    TIBTable tabella(&db);
+    tabella.TableName = QStringLiteral("CLIENTI");
+    TIBQuery query(&db);
+    query.SQL.Add(QStringLiteral("SELECT CODICE, NOME, NOTE FROM CLIENTI ORDER BY CODICE"));
+    for (TDataSet* ds : std::initializer_list<TDataSet*>{&tabella, &query}) {
+        ds->Open();
+        EXPECT_LT(ds->RecordCount(), tutte.size()) << qPrintable(ds->ClassName());
+        EXPECT_TRUE(ds->AltreRighe());
+        EXPECT_EQ(Chiavi(*ds), tutte) << qPrintable(ds->ClassName());
+        EXPECT_EQ(ds->RecordCount(), tutte.size());
+        EXPECT_FALSE(ds->AltreRighe());
+        EXPECT_EQ(ds->FieldByName(QStringLiteral("NOME")).AsString(),
+                  QStringLiteral("Cliente %1").arg(tutte.last()));
+        ds->Close();
+    }
+}
+
+TEST_P(DataSetGrande, LastLocateAndBookmarksReadAsFarAsTheyNeed) {
+    TIBTable tabella(&db);
+    tabella.TableName = QStringLiteral("CLIENTI");
+    tabella.Open();
+    EXPECT_TRUE(tabella.Locate(QStringLiteral("NOME"), QStringLiteral("Cliente 900")));
+    EXPECT_EQ(tabella.Fields(0).AsInteger(), 900);
+    EXPECT_LT(tabella.RecordCount(), tutte.size()); // no further than the row
+    const TBookmark segnalibro = tabella.GetBookmark();
+    EXPECT_FALSE(tabella.Locate(QStringLiteral("NOME"), QStringLiteral("Nessuno")));
+    EXPECT_EQ(tabella.Fields(0).AsInteger(), 900);
+    tabella.Close();
+    tabella.Open();
+    tabella.GotoBookmark(segnalibro);
+    EXPECT_EQ(tabella.Fields(0).AsInteger(), 900);
+    tabella.Last();
+    EXPECT_EQ(tabella.Fields(0).AsInteger(), tutte.last());
+    EXPECT_EQ(tabella.RecordCount(), tutte.size());
+}
+
+TEST_P(DataSetGrande, ALongReadTellsItsProgressAndStopsWhenAsked) {
+    QList<int> avvisi;
+    bool continua = true;
+    TDataSet::ImpostaAvanzamento([&](int righe) {
+        avvisi.append(righe);
+        return continua;
+    });
+    TIBTable tabella(&db);
+    tabella.TableName = QStringLiteral("CLIENTI");
+    tabella.Open();
+    tabella.Last();
+    ASSERT_GE(avvisi.size(), 3);
+    EXPECT_EQ(avvisi.last(), -1);
+    EXPECT_TRUE(std::is_sorted(avvisi.begin(), avvisi.end() - 1));
+    EXPECT_EQ(avvisi[avvisi.size() - 2], tutte.size());
+
+    // Stopped after its first page: the dataset stays on the last row it read.
+    tabella.Close();
+    tabella.Open();
+    avvisi.clear();
+    continua = false;
+    tabella.Last();
+    TDataSet::ImpostaAvanzamento(nullptr);
+    EXPECT_EQ(avvisi.size(), 2);
+    EXPECT_LT(tabella.RecordCount(), tutte.size());
+    EXPECT_EQ(tabella.RecNo(), tabella.RecordCount() - 1);
+    EXPECT_TRUE(tabella.AltreRighe());
+    EXPECT_EQ(tabella.Fields(0).AsInteger(), tutte[tabella.RecordCount() - 1]);
+}
+
+TEST_P(DataSetGrande, TheEndOfItsTransactionOrARowAddedHereLosesOrRepeatsNoRow) {
+    TIBTable tabella(&db);
+    tabella.TableName = QStringLiteral("CLIENTI");
+    tabella.Open();
+    const int lette = tabella.RecordCount();
+    tr.Commit(); // takes the cursor: the rest is read by the statement run again
+    EXPECT_TRUE(tabella.AltreRighe());
+    EXPECT_EQ(tabella.Fields(1).AsString(), QStringLiteral("Rossi"));
+    tabella.LeggiAltreRighe(10);
+    EXPECT_EQ(tabella.RecordCount(), lette + 10);
+    tr.Rollback();
+
+    // A row added and posted before the rest is read: the select may give it too.
+    tabella.Append();
+    tabella.Fields(0).SetAsInteger(5);
+    tabella.Fields(1).SetAsString(QStringLiteral("Nuovo"));
+    tabella.Post();
+    tabella.First();
+    QList<int> attese = tutte;
+    attese.append(5); // added rows stay after the rows read
+    EXPECT_EQ(Chiavi(tabella), attese);
+    EXPECT_EQ(tabella.FieldByName(QStringLiteral("NOME")).AsString(), QStringLiteral("Nuovo"));
 }
 
 TEST(DataSetMemoria, KeepsItsRowsAcrossAReReadAndWritesNowhere) {

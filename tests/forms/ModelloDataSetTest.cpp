@@ -358,6 +358,50 @@ TEST(ModelloDataSet, TheLimitsOfADatabaseTableAreTheColumnsOwn) {
     EXPECT_TRUE(msg->Testi().isEmpty());
 }
 
+// A grid over a big table reads its rows as it scrolls to them, each once.
+TEST(ModelloDataSet, AGridReadsTheRowsOfABigTableAsItScrolls) {
+    prova::CartellaProva cartella;
+    fb::TDatabase db;
+    prova::CreaDatabaseVuoto(db, cartella.File("grande.fdb"));
+    fb::TTransazione tr(&db);
+    db.SetDefaultTransaction(&tr);
+    for (const char* istruzione :
+         {"CREATE TABLE CLIFOR (CODICE INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(30))",
+          "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 2000) DO BEGIN "
+          "INSERT INTO CLIFOR VALUES (:I, 'Cliente ' || :I); I = I + 1; END END"}) {
+        fb::TQuery q(&db, &tr);
+        q.SQL.Add(QString::fromLatin1(istruzione));
+        q.ExecSQL();
+        tr.Commit();
+    }
+    fb::TIBTable tabella(&db);
+    tabella.TableName = QStringLiteral("CLIFOR");
+    tabella.Open();
+    TModelloDataSet modello(tabella);
+    QTableView vista;
+    modello.CollegaVista(vista);
+    vista.resize(400, 300);
+    vista.show();
+    QCoreApplication::processEvents();
+    const int prime = modello.rowCount();
+    EXPECT_GT(prime, 0);
+    EXPECT_LT(prime, 2000);
+    EXPECT_TRUE(modello.canFetchMore({}));
+
+    for (int giro = 0; giro < 20 && modello.canFetchMore({}); ++giro) {
+        vista.scrollToBottom();
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(modello.rowCount(), 2000);
+    EXPECT_FALSE(modello.canFetchMore({}));
+    for (int riga : {0, prime - 1, prime, 1999})
+        EXPECT_EQ(modello.data(modello.index(riga, 1)).toString(),
+                  QStringLiteral("Cliente %1").arg(riga + 1));
+    // Chosen in the grid, a row read late is the dataset's current one.
+    vista.setCurrentIndex(modello.index(1500, 1));
+    EXPECT_EQ(tabella.Fields(0).AsInteger(), 1501);
+}
+
 // A text the archive's code page cannot hold is refused in the cell, as a text too long is;
 // a grid over rows kept in memory only takes it.
 TEST(ModelloDataSet, ATextTheArchiveCannotHoldIsRefusedInTheCell) {

@@ -1,11 +1,14 @@
 // Lays out the demo installation in a directory (the executable's own, as a rule):
 // the users database, the company archives, the pictures of "Grafica" and the drive links.
 // Databases are rebuilt when the schema or the demo data have changed.
+//   CreaDemo <installation directory> [--nuova] [--sorgenti <directory of schema.sql and dati.sql>]
+// Installed, the schema and the data come from the package's share directory (--sorgenti).
 
 #include "Grafica.h"
 #include "Schema.h"
 
 #include "fb/Errore.h"
+#include "piattaforma/Percorsi.h"
 #include "piattaforma/Segnali.h"
 
 #include <QCoreApplication>
@@ -17,7 +20,7 @@
 
 namespace {
 
-const QString DirectoryDemo = QStringLiteral(QUENDRA_DEMO_DIR);
+QString DirectoryDemo = QStringLiteral(QUENDRA_DEMO_DIR);
 
 QByteArray ImprontaSorgenti() {
     QCryptographicHash impronta(QCryptographicHash::Sha1);
@@ -37,11 +40,27 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList argomenti = app.arguments();
     if (argomenti.size() < 2) {
-        std::fprintf(stderr, "usage: CreaDemo <installation directory> [--nuova]\n");
+        std::fprintf(stderr, "usage: CreaDemo <installation directory> [--nuova] [--sorgenti <directory>]\n");
         return 2;
     }
     const QDir installazione(QFileInfo(argomenti[1]).absoluteFilePath());
     const bool nuova = argomenti.contains(QStringLiteral("--nuova"));
+    if (const qsizetype i = argomenti.indexOf(QStringLiteral("--sorgenti")); i > 0) {
+        if (i + 1 >= argomenti.size()) {
+            std::fprintf(stderr, "CreaDemo: --sorgenti needs a directory\n");
+            return 2;
+        }
+        DirectoryDemo = argomenti[i + 1];
+    }
+    for (const char* nome : {"schema.sql", "dati.sql"}) {
+        if (!QFileInfo(DirectoryDemo + u'/' + QLatin1String(nome)).isFile()) {
+            std::fprintf(stderr, "CreaDemo: %s/%s not found\n", qPrintable(DirectoryDemo), nome);
+            return 1;
+        }
+    }
+    // The engine's lock directory is the installation's, shared with the program that will
+    // run on it, not the directory this builder happens to be in.
+    piattaforma::ImpostaDirectoryInstallazione(installazione.path());
 
     const QString fileImpronta = installazione.filePath(QStringLiteral("demo.impronta"));
     const QByteArray impronta = ImprontaSorgenti();

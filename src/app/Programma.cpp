@@ -5,6 +5,7 @@
 #include "app/MessaggiQt.h"
 #include "fb/Chiusura.h"
 #include "forms/AvanzamentoLettura.h"
+#include "piattaforma/Installazione.h"
 #include "piattaforma/Messaggi.h"
 #include "piattaforma/Segnali.h"
 
@@ -48,6 +49,14 @@ int EseguiProgramma(int argc, char** argv, const std::function<void(TBaseMainFor
                                                                             : QStringLiteral("STANDARD");
     MessaggiQt messaggi;
     piattaforma::ImpostaMessaggi(&messaggi);
+    // Before any database: the users database, dati.ini and the engine's lock directory all
+    // follow the data directory.
+    QString errore;
+    if (!piattaforma::ScegliDirectoryDati(app.arguments(), errore)) {
+        piattaforma::MostraErrore(QStringLiteral("Directory dei dati non utilizzabile: ") + errore);
+        piattaforma::ImpostaMessaggi(nullptr);
+        return 1;
+    }
     TAvanzamentoLettura avanzamento;
     TMessaggiSenzaRisposta senzaRisposta;
     fb::RifiutaChiusuraDelClientSuSegnale();

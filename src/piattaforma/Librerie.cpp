@@ -1,6 +1,7 @@
 #include "Librerie.h"
 
 #include "Codifica.h"
+#include "Installazione.h"
 #include "Percorsi.h"
 
 #include <QFile>
@@ -23,13 +24,16 @@ bool ENomeSemplice(const QString& nomeFile) {
     return !nomeFile.contains(u'/');
 }
 
-// Where the file is opened from: beside the executable when a bare name is there.
+// Where the file is opened from: a bare name in the installation directory when it is
+// there, else among the program's own files (a package keeps the two apart).
 QString PercorsoDaAprire(const QString& nomeFile) {
     const QString nativo = PercorsoNativo(nomeFile);
     if (ENomeSemplice(nativo)) {
-        const QString vicino = DirectoryEseguibile() + nativo;
-        if (FileEsiste(vicino))
-            return vicino;
+        for (const QString& directory : {DirectoryEseguibile(), DirectoryProgramma()}) {
+            const QString vicino = directory + nativo;
+            if (FileEsiste(vicino))
+                return vicino;
+        }
     }
     return nativo;
 }

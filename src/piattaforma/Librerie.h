@@ -18,7 +18,8 @@ public:
 };
 
 // The system loader, with the Windows search order where it matters: a bare file name is
-// looked for beside the executable first, then wherever the system loader looks. Paths
+// looked for in the installation directory first, then among the program's own files,
+// then wherever the system loader looks. Paths
 // in Windows form are made native first. A name without extension gets ".so", as the
 // Windows loader adds ".dll".
 class LibrerieDiSistema : public Librerie {

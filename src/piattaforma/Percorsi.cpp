@@ -76,12 +76,22 @@ bool StaSottoRadice(const QString& directory, const QString& radice) {
     return directory == radice || directory.startsWith(radice + u'/');
 }
 
+QString& DirectoryInstallazione() {
+    static QString directory;
+    return directory;
+}
+
 } // namespace
 
 QString DirectoryEseguibileReale() {
-    static const QString directory = ConBarraFinale(
+    static const QString eseguibile = ConBarraFinale(
         QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath());
-    return directory;
+    const QString& scelta = DirectoryInstallazione();
+    return scelta.isEmpty() ? eseguibile : scelta;
+}
+
+void ImpostaDirectoryInstallazione(const QString& directory) {
+    DirectoryInstallazione() = directory.isEmpty() ? QString() : ConBarraFinale(directory);
 }
 
 QString DirectoryEseguibile() {

@@ -5,12 +5,17 @@
 
 namespace piattaforma {
 
-// Directory of the running executable, always with a trailing "/".
+// The installation directory (user/, NOMIDIT/, dati.ini, dosdevices/, Grafica/), always
+// with a trailing "/": the executable's own, unless the program start chose a data
+// directory elsewhere (see Installazione.h) or a test set one.
 QString DirectoryEseguibile();
 
-// Where the executable really is, whatever the tests set: for what every process of one
+// The installation really in use, whatever the tests set: for what every process of one
 // installation must agree on for as long as it runs.
 QString DirectoryEseguibileReale();
+
+// The program start's choice of the data directory; for the whole run.
+void ImpostaDirectoryInstallazione(const QString& directory);
 
 // Tests point the program at a throw-away directory; an empty text restores the real one.
 void ImpostaDirectoryEseguibile(const QString& directory);

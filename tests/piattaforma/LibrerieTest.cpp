@@ -72,3 +72,22 @@ TEST_F(Librerie, WindowsLibraryNamesFindTheirSharedObject) {
 }
 
 } // namespace
+
+namespace {
+
+// A package keeps the installation (the data) and the program's own files apart: a bare
+// name the installation lacks is one of the libraries shipped beside the core library.
+TEST_F(Librerie, BareNameMissingFromTheInstallationIsOneOfTheProgramsOwn) {
+    ASSERT_FALSE(QFile::exists(cartella.File("ProvaFunzioni.so")));
+    EXPECT_NE(piattaforma::CaricaEsportazione("ProvaFunzioni.so", "Apri1"), nullptr);
+}
+
+TEST_F(Librerie, TheInstallationsLibraryWinsOverTheProgramsOwn) {
+    // DemoFunzioni.so is beside the core library; the installation has another under its name.
+    ASSERT_TRUE(QFile::exists(QCoreApplication::applicationDirPath() + "/DemoFunzioni.so"));
+    ASSERT_TRUE(QFile::copy(ProvaFunzioni(), cartella.File("DemoFunzioni.so")));
+    EXPECT_NE(piattaforma::CaricaEsportazione("DemoFunzioni.so", "Apri1"), nullptr);
+    EXPECT_EQ(piattaforma::CaricaEsportazione("DemoFunzioni.so", "MostraArgomenti"), nullptr);
+}
+
+} // namespace

@@ -1,13 +1,13 @@
 # Debian packages (cpack -G DEB in the build directory):
-#   quendra       the program, its core library, the default Grafica, the launcher and the
-#                 menu entry;
+#   quendra       the program, its core library, the default Grafica, the launcher, the menu
+#                 entry and the server set-up command;
 #   quendra-dev   the headers and the CMake package for function libraries;
 #   quendra-demo  the demo builder, its schema and data, the sample libraries, laid out in
 #                 the user's data directory at his first start.
 # The packages hold no writable data: an upgrade never touches an installation's databases
 # or ini files.
 set(pacchetto ${PROJECT_SOURCE_DIR}/pacchetto)
-install(PROGRAMS ${pacchetto}/quendra DESTINATION bin COMPONENT quendra)
+install(PROGRAMS ${pacchetto}/quendra ${pacchetto}/quendra-server-setup DESTINATION bin COMPONENT quendra)
 install(FILES ${pacchetto}/quendra.desktop DESTINATION share/applications COMPONENT quendra)
 install(FILES ${pacchetto}/quendra.svg DESTINATION share/icons/hicolor/scalable/apps COMPONENT quendra)
 install(PROGRAMS ${pacchetto}/quendra-demo DESTINATION bin COMPONENT demo)
@@ -43,7 +43,7 @@ set(CPACK_COMPONENT_QUENDRA_DESCRIPTION "Quendra, access and menu program of the
  The access window and menus of the suite's companies, on Firebird databases opened
  embedded or through a Firebird server; the core library that function libraries link.
  The installation's data live in /var/lib/quendra when the administrator creates it,
- or in each user's data directory.")
+ or in each user's data directory; quendra-server-setup prepares a server.")
 
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME quendra-dev)
 set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "quendra (= ${versione}), qt6-base-dev")

@@ -31,4 +31,6 @@ ctest --preset ci -j"$(nproc)" || esito=1
 ctest --preset asan -j"$(nproc)" || esito=1
 # Root hides permission faults: the program once more as an ordinary user.
 $sudo scripts/utente-comune.sh build-ci || esito=1
+# The Debian packages built, installed, used by an ordinary user, and removed.
+$sudo env QUENDRA_SERVER="$QUENDRA_SERVER" scripts/pacchetti.sh build-ci || esito=1
 exit $esito

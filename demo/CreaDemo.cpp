@@ -40,7 +40,9 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList argomenti = app.arguments();
     if (argomenti.size() < 2) {
-        std::fprintf(stderr, "usage: CreaDemo <installation directory> [--nuova] [--sorgenti <directory>]\n");
+        std::fprintf(
+            stderr,
+            "usage: CreaDemo <installation directory> [--nuova] [--sorgenti <directory>]\n");
         return 2;
     }
     const QDir installazione(QFileInfo(argomenti[1]).absoluteFilePath());

@@ -28,7 +28,9 @@ const char TestoAiuto[] =
     "macchina dove l'amministratore non ne ha preparata una) apre l'installazione\n"
     "dimostrativa, creata al primo avvio in ~/.local/share/quendra-demo.\n";
 
-bool E(const char* argomento, const char* nome) { return std::strcmp(argomento, nome) == 0; }
+bool E(const char* argomento, const char* nome) {
+    return std::strcmp(argomento, nome) == 0;
+}
 
 } // namespace
 

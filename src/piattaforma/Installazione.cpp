@@ -98,20 +98,23 @@ QString DirectoryDatiScelta(const CandidatiDati& candidati) {
         return ConBarraFinale(candidati.Opzione);
     if (!candidati.Ambiente.isEmpty())
         return ConBarraFinale(candidati.Ambiente);
-    if (!QFileInfo::exists(QDir(candidati.Programma).filePath(QString::fromLatin1(MarcaDatiAltrove))))
+    if (!QFileInfo::exists(
+            QDir(candidati.Programma).filePath(QString::fromLatin1(MarcaDatiAltrove))))
         return ConBarraFinale(candidati.Programma);
     if (!candidati.Sistema.isEmpty() && QFileInfo(candidati.Sistema).isDir())
         return ConBarraFinale(candidati.Sistema);
     return ConBarraFinale(candidati.Utente);
 }
 
-bool PreparaDirectoryDati(const QString& directory, const QString& graficaPredefinita, QString& errore) {
+bool PreparaDirectoryDati(const QString& directory, const QString& graficaPredefinita,
+                          QString& errore) {
     if (!QFileInfo(directory).isDir() && !QDir().mkpath(directory)) {
         errore = QStringLiteral("impossibile creare la directory ") + directory;
         return false;
     }
     struct stat stato {};
-    if (::stat(QFile::encodeName(directory).constData(), &stato) == 0 && (stato.st_mode & S_ISGID)) {
+    if (::stat(QFile::encodeName(directory).constData(), &stato) == 0 &&
+        (stato.st_mode & S_ISGID)) {
         const mode_t attuale = ::umask(0);
         ::umask(attuale & ~mode_t(070));
     }

@@ -20,11 +20,11 @@ inline constexpr char MarcaDatiAltrove[] = "dati-altrove";
 std::optional<QString> OpzioneDati(const QStringList& argomenti);
 
 struct CandidatiDati {
-    QString Opzione;            // --dati
-    QString Ambiente;           // QUENDRA_DATI
-    QString Programma;          // the program's own directory
-    QString Sistema;            // shared by the machine's users, set up by the administrator
-    QString Utente;             // the user's own data directory
+    QString Opzione;   // --dati
+    QString Ambiente;  // QUENDRA_DATI
+    QString Programma; // the program's own directory
+    QString Sistema;   // shared by the machine's users, set up by the administrator
+    QString Utente;    // the user's own data directory
 };
 
 // The installation's writable directory, with a trailing "/". The administrator's choice
@@ -37,7 +37,8 @@ QString DirectoryDatiScelta(const CandidatiDati& candidati);
 // pictures into it. A directory shared through its group (set-group-id) gets the files
 // this process creates group-writable, so that its other users can open them. The reason
 // of a failure goes to errore.
-bool PreparaDirectoryDati(const QString& directory, const QString& graficaPredefinita, QString& errore);
+bool PreparaDirectoryDati(const QString& directory, const QString& graficaPredefinita,
+                          QString& errore);
 
 // At the program start: chooses the data directory, prepares it and makes it the
 // installation every process of it agrees on (DirectoryEseguibileReale).

@@ -31,8 +31,8 @@ protected:
     }
 
     CandidatiDati Candidati(const QString& opzione = {}, const QString& ambiente = {}) const {
-        return {opzione, ambiente, Percorso(QStringLiteral("programma")), Percorso(QStringLiteral("sistema")),
-                Percorso(QStringLiteral("utente"))};
+        return {opzione, ambiente, Percorso(QStringLiteral("programma")),
+                Percorso(QStringLiteral("sistema")), Percorso(QStringLiteral("utente"))};
     }
 
     QTemporaryDir radice_;
@@ -140,8 +140,10 @@ TEST_F(PreparaDati, ADirectoryThatCannotBeMadeSaysWhich) {
     QFile ostacolo(radice_.filePath(QStringLiteral("file")));
     ASSERT_TRUE(ostacolo.open(QIODevice::WriteOnly));
     QString errore;
-    EXPECT_FALSE(PreparaDirectoryDati(radice_.filePath(QStringLiteral("file/dati")), Grafica(), errore));
-    EXPECT_TRUE(errore.contains(radice_.filePath(QStringLiteral("file/dati")))) << errore.toStdString();
+    EXPECT_FALSE(
+        PreparaDirectoryDati(radice_.filePath(QStringLiteral("file/dati")), Grafica(), errore));
+    EXPECT_TRUE(errore.contains(radice_.filePath(QStringLiteral("file/dati"))))
+        << errore.toStdString();
 }
 
 TEST_F(PreparaDati, ADirectorySharedThroughItsGroupGetsGroupWritableFiles) {
@@ -189,7 +191,8 @@ TEST(ScegliDirectoryDatiTest, TheEnvironmentsDirectoryBecomesTheInstallation) {
 TEST(ScegliDirectoryDatiTest, WithoutAChoiceABuildTreeStaysAsItIs) {
     qunsetenv("QUENDRA_DATI");
     QString errore;
-    ASSERT_TRUE(ScegliDirectoryDati({QStringLiteral("quendra"), QStringLiteral("--small")}, errore));
+    ASSERT_TRUE(
+        ScegliDirectoryDati({QStringLiteral("quendra"), QStringLiteral("--small")}, errore));
     EXPECT_EQ(DirectoryEseguibileReale(), DirectoryProgramma());
 }
 

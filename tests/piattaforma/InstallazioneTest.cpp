@@ -80,8 +80,9 @@ TEST_P(OpzioneDatiTest, LeggeLaDirectory) {
         argomenti << QString::fromUtf8(a);
     const std::optional<QString> letta = OpzioneDati(argomenti);
     ASSERT_EQ(letta.has_value(), GetParam().attesa.has_value());
-    if (letta)
+    if (letta) {
         EXPECT_EQ(*letta, QString::fromUtf8(*GetParam().attesa));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -6,6 +6,7 @@
 #     the user's first start and shows the program; the installed core library, the
 #     installed demo libraries and the user's demo installation, driven by the build's test
 #     driver: login as ROSSI, "Anagrafica clienti", a saved edit read back from the archive;
+#   - two users sharing /var/lib/quendra: one lays the demo out there, the other saves an edit;
 #   - quendra-dev: tests/pacchetto/libreria built against the installed package alone;
 #   - quendra-server-setup against the server running here (QUENDRA_SERVER): an alias and
 #     its database made on the server, a workstation's dati.ini written and checked by the
@@ -26,6 +27,7 @@ fallito() {
   exit 1
 }
 
+[ ! -e /var/lib/quendra ] || fallito "/var/lib/quendra exists: this machine is set up already"
 for pacchetto in quendra quendra-demo quendra-dev; do
   if dpkg-query -W -f='${Status}' "$pacchetto" 2>/dev/null | grep -q "ok installed"; then
     fallito "$pacchetto is installed already: this machine is not one to test on"
@@ -42,12 +44,15 @@ done
 dpkg-deb --field "$build"/pacchetti/quendra_*.deb Depends | grep -q 'libfbclient2' ||
   fallito "quendra does not depend on the Firebird client"
 
-if ! id "$utente" >/dev/null 2>&1; then
-  useradd --create-home --shell /bin/sh "$utente"
-fi
-if id -nG "$utente" | tr ' ' '\n' | grep -qx firebird; then
-  fallito "$utente must not be in the firebird group"
-fi
+secondo=quendra-pacchetto2
+for nome in "$utente" "$secondo"; do
+  if ! id "$nome" >/dev/null 2>&1; then
+    useradd --create-home --shell /bin/sh "$nome"
+  fi
+  if id -nG "$nome" | tr ' ' '\n' | grep -qx firebird; then
+    fallito "$nome must not be in the firebird group"
+  fi
+done
 casa=$(getent passwd "$utente" | cut -d: -f6)
 lavoro=$(mktemp -d /tmp/quendra-pacchetti-XXXXXX)
 chmod 755 "$lavoro"
@@ -55,13 +60,19 @@ alias_prova=quendra_pacchetti
 file_server=/var/lib/firebird/3.0/data/quendra-pacchetti/user.fdb
 pulisci() {
   apt-get purge -y -qq quendra quendra-demo quendra-dev >/dev/null 2>&1 || true
+  rm -rf /var/lib/quendra
   rm -rf "$lavoro" "$casa/.local/share/quendra-demo" "$casa/.local/share/Quendra" "$casa/server"
 }
 trap pulisci EXIT
 
-come_utente() {
+come() {
+  local chi=$1
+  shift
   # Nothing of root's: no inherited engine settings, lock directory or display.
-  su "$utente" -s /bin/sh -c "cd && env -u FIREBIRD -u FIREBIRD_LOCK -u QUENDRA_DATI QT_QPA_PLATFORM=offscreen $*"
+  su "$chi" -s /bin/sh -c "cd && env -u FIREBIRD -u FIREBIRD_LOCK -u QUENDRA_DATI QT_QPA_PLATFORM=offscreen $*"
+}
+come_utente() {
+  come "$utente" "$@"
 }
 
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${deb[@]}" >/dev/null
@@ -114,6 +125,25 @@ grep -q '^entrato [0-9]' "$lavoro/uscita" || fallito "no login: $(cat "$lavoro/u
 valore=$(echo "SELECT RAGIONESOCIALE FROM CLIFOR ORDER BY CODICE ROWS 1;" |
   FIREBIRD_LOCK="$demo/firebird-lock" isql-fb -q -user SYSDBA -password "$password" "$demo/archivi/demo/archivio.fdb")
 grep -qF "$testo" <<<"$valore" || fallito "the saved edit is not in the archive: $valore"
+
+# Two users of the machine's shared data directory, made as the README has the
+# administrator make it: the demo laid out there by one, a saved edit by the other.
+quendra-server-setup dati >/dev/null
+usermod -a -G quendra "$utente"
+usermod -a -G quendra "$secondo"
+esito=0
+come_utente "QUENDRA_DEMO_DATI=/var/lib/quendra timeout 20 quendra-demo" > "$lavoro/condivisa" 2>&1 || esito=$?
+[ $esito -eq 124 ] || { cat "$lavoro/condivisa" >&2; fallito "quendra-demo on /var/lib/quendra ended by itself ($esito)"; }
+testo="Salvato da $secondo $$"
+if ! come "$secondo" "LD_LIBRARY_PATH=/usr/lib/quendra timeout 60 '$lavoro/ProgrammaDiProva' /var/lib/quendra ROSSI 1 16 salva '$testo'" \
+  > "$lavoro/uscita2" 2> "$lavoro/errori2" || grep -q "box:" "$lavoro/errori2"; then
+  cat "$lavoro/uscita2" "$lavoro/errori2" >&2
+  fallito "$secondo could not work on the installation $utente laid out in /var/lib/quendra"
+fi
+valore=$(echo "SELECT RAGIONESOCIALE FROM CLIFOR ORDER BY CODICE ROWS 1;" |
+  FIREBIRD_LOCK=/var/lib/quendra/firebird-lock isql-fb -q -user SYSDBA -password "$password" /var/lib/quendra/archivi/demo/archivio.fdb)
+grep -qF "$testo" <<<"$valore" || fallito "$secondo's edit is not in the shared archive: $valore"
+rm -rf /var/lib/quendra
 
 # An outside function library against the installed quendra-dev alone.
 cmake -DSORGENTE="$sorgenti/tests/pacchetto/libreria" -DDESTINAZIONE="$lavoro/esterna" -DPREFISSO=/usr \

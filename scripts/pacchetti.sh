@@ -88,7 +88,8 @@ fi
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate /usr/share/applications/quendra.desktop /usr/share/applications/quendra-demo.desktop
 fi
-[ ! -w /usr/lib/quendra ] || [ "$(id -u)" -eq 0 ] || fallito "/usr/lib/quendra is writable"
+come_utente "test ! -w /usr/lib/quendra && test ! -w /usr/share/quendra" ||
+  fallito "the program's own files are writable by $utente"
 
 # The menu entry's command on a user with nothing yet: the demo is laid out and the program
 # runs on it until stopped (a stop signal ends it as a close does).

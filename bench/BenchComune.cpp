@@ -447,7 +447,9 @@ void ClientNudo::LeggiRighe(Firebird::IAttachment* attacco, Firebird::ITransacti
     Firebird::IResultSet* cursore =
         istruzione->openCursor(&st_, transazione, nullptr, nullptr, meta, 0);
     Verifica();
-    while (cursore->fetchNext(&st_, buffer_.data()) == Firebird::IStatus::RESULT_OK) {
+    for (int lette = 0; (MassimoRighe < 0 || lette < MassimoRighe) &&
+                        cursore->fetchNext(&st_, buffer_.data()) == Firebird::IStatus::RESULT_OK;
+         ++lette) {
         for (const auto& [valore, nullo] : blob) {
             short indicatore;
             std::memcpy(&indicatore, buffer_.data() + nullo, sizeof indicatore);

@@ -256,6 +256,10 @@ public:
     // Milliseconds to attach to a database and detach again.
     double TempoAttacco(const QString& nomeDatabase);
 
+    // Rows fetched of each select at most, as a program reading a page at a time would;
+    // -1 for every row.
+    int MassimoRighe = -1;
+
 private:
     void Verifica();
     Firebird::IAttachment* AttaccaNuovo(const QString& nomeDatabase);

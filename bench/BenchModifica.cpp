@@ -1,8 +1,9 @@
-// Prints how long the demo's editing window takes on an archive table of 10,000 customers:
-// opening it and scrolling the grid to the end, and saving one edited row (the lock as editing
-// starts, the post, the commit and the re-read). Against the bare Firebird client running the
-// statements that each sent. Embedded, and through the loopback server when QUENDRA_SERVER is
-// set.
+// Prints how long the demo's editing window takes on an archive table of customers of a
+// few sizes (12 rows, 100,000, 1,000,000 by default; --rows=n,n,...): opening it until the
+// grid is painted, and saving one edited row in view (the lock as editing starts, the post,
+// the commit and the re-read), against the bare Firebird client running the statements that
+// each sent; and the peak memory of the process while the window opens. Embedded, and through
+// the loopback server when QUENDRA_SERVER is set.
 
 #include "BenchComune.h"
 #include "CollegamentoLento.h"
@@ -19,23 +20,44 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
 using bench::Orologio;
 
-constexpr int Righe = 10000;
+// The rows an editing dataset reads at its opening.
+constexpr int RighePerPagina = 500;
 
-QStringList IstruzioniClienti() {
+QStringList IstruzioniClienti(int righe) {
     return {QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN "
                            "WHILE (I <= %1) DO BEGIN "
                            "INSERT INTO CLIFOR (CODICE, RAGIONESOCIALE, CITTA, PARTITAIVA, FIDO, CLIENTEDAL) "
                            "VALUES (:I, 'Cliente numero ' || :I, 'Città ' || MOD(:I, 97), LPAD(:I, 11, '0'), "
                            ":I * 1.5, DATEADD(:I DAY TO DATE '1990-01-01')); I = I + 1; END END")
-                .arg(Righe),
-            QStringLiteral("SET GENERATOR GEN_CLIFOR TO %1").arg(Righe)};
+                .arg(righe),
+            QStringLiteral("SET GENERATOR GEN_CLIFOR TO %1").arg(righe)};
+}
+
+// The process's peak resident memory starts again from what it holds now.
+void AzzeraPicco() {
+    std::ofstream azzera("/proc/self/clear_refs");
+    azzera << "5";
+}
+
+// The peak resident memory since the last AzzeraPicco, in MB.
+double PiccoMb() {
+    std::ifstream stato("/proc/self/status");
+    std::string riga;
+    while (std::getline(stato, riga))
+        if (riga.rfind("VmHWM:", 0) == 0)
+            return std::stod(riga.substr(6)) / 1024.0;
+    return -1;
 }
 
 using Apertura = int32_t (*)(int32_t, int32_t);
@@ -49,17 +71,16 @@ QWidget* ApriFinestra(Apertura apri) {
     throw std::runtime_error("the customers' window did not open (see the boxes on stderr)");
 }
 
-void ScorriAllaFine(QWidget* finestra) {
-    auto* griglia = finestra->findChild<QTableView*>(QStringLiteral("Griglia"));
-    griglia->scrollToBottom();
-    griglia->setCurrentIndex(griglia->model()->index(griglia->model()->rowCount() - 1, 1));
-    QApplication::processEvents(); // painted where it stands
+// Painted where it opened, as the user first sees it.
+void Dipingi(QWidget* finestra) {
+    finestra->repaint();
+    QApplication::processEvents();
 }
 
-// Edits the name of the row in view and saves it with the window's own button.
+// Edits the name of the second row in view and saves it with the window's own button.
 void SalvaUnaRiga(QWidget* finestra, int giro) {
     auto* griglia = finestra->findChild<QTableView*>(QStringLiteral("Griglia"));
-    const QModelIndex cella = griglia->model()->index(griglia->model()->rowCount() - 1, 1);
+    const QModelIndex cella = griglia->model()->index(std::min(1, griglia->model()->rowCount() - 1), 1);
     if (!griglia->model()->setData(cella, QStringLiteral("Modificato %1").arg(giro)))
         throw std::runtime_error("the edit was refused (see the boxes on stderr)");
     finestra->findChild<QAbstractButton*>(QStringLiteral("ButtonSalva"))->click();
@@ -91,13 +112,15 @@ struct Misure {
 
 struct Risultato {
     QString Modo;
+    int Righe = 0;
     Misure Apertura, Salvataggio;
+    double PiccoApertura = 0; // MB
     int Messaggi = 0;
 };
 
-Risultato MisuraModo(const QString& modo, const QString& server, const bench::Opzioni& o) {
+Risultato MisuraModo(const QString& modo, const QString& server, const bench::Opzioni& o, int righe) {
     bench::Installazione installazione(server);
-    installazione.Archivio(IstruzioniClienti());
+    installazione.Archivio(IstruzioniClienti(righe));
     const QString copia = installazione.Directory() + QStringLiteral("Anagrafiche.so");
     if (!QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/Anagrafiche.so"), copia))
         throw std::runtime_error("cannot copy Anagrafiche.so beside the installation");
@@ -115,11 +138,17 @@ Risultato MisuraModo(const QString& modo, const QString& server, const bench::Op
 
     // Once unrecorded, so that every later run meets warm caches alike.
     delete ApriFinestra(apri);
+    Risultato r;
     bench::Registrazione apertura, salvataggio;
     QWidget* finestra = nullptr;
+    AzzeraPicco();
+    finestra = ApriFinestra(apri);
+    Dipingi(finestra);
+    r.PiccoApertura = PiccoMb();
+    delete finestra;
     apertura = Registra(tabx, [&] {
         finestra = ApriFinestra(apri);
-        ScorriAllaFine(finestra);
+        Dipingi(finestra);
     });
     salvataggio = Registra(tabx, [&] { SalvaUnaRiga(finestra, 0); });
     delete finestra;
@@ -131,9 +160,10 @@ Risultato MisuraModo(const QString& modo, const QString& server, const bench::Op
     }
     bench::ClientNudo nudo;
     nudo.Attacca(installazione.NomeArchivio());
+    nudo.MassimoRighe = RighePerPagina;
 
-    Risultato r;
     r.Modo = modo;
+    r.Righe = righe;
     r.Apertura.Istruzioni = apertura.Istruzioni.size();
     r.Salvataggio.Istruzioni = salvataggio.Istruzioni.size();
     const int messaggiPrima = messaggi.Mostrati;
@@ -141,7 +171,7 @@ Risultato MisuraModo(const QString& modo, const QString& server, const bench::Op
         if (o.Nostro) {
             const auto inizio = Orologio::now();
             finestra = ApriFinestra(apri);
-            ScorriAllaFine(finestra);
+            Dipingi(finestra);
             const auto aperta = Orologio::now();
             SalvaUnaRiga(finestra, giro + 1);
             const auto fine = Orologio::now();
@@ -158,19 +188,40 @@ Risultato MisuraModo(const QString& modo, const QString& server, const bench::Op
     return r;
 }
 
-void StampaRiga(const QString& modo, const char* cosa, const Misure& m) {
+void StampaRiga(const Risultato& r, const char* cosa, const Misure& m, double picco) {
     const double nostro = bench::Mediana(m.Nostro);
     const double nudo = bench::Mediana(m.Nudo);
-    std::printf("%-14s %-22s %11zu %10.1f %9.1f %7.2f\n", qPrintable(modo), cosa, m.Istruzioni, nostro, nudo,
-                nostro / nudo);
+    const auto [minimo, massimo] = std::minmax_element(m.Nostro.begin(), m.Nostro.end());
+    std::printf("%-12s %9d %-18s %6zu %9.1f %7.1f-%-7.1f %8.1f %6.2f", qPrintable(r.Modo), r.Righe, cosa,
+                m.Istruzioni, nostro, *minimo, *massimo, nudo, nostro / nudo);
+    if (picco > 0)
+        std::printf(" %8.1f", picco);
+    std::printf("\n");
 }
 
 void Stampa(const Risultato& r) {
-    StampaRiga(r.Modo, "open + scroll to end", r.Apertura);
-    StampaRiga(r.Modo, "save one edited row", r.Salvataggio);
+    StampaRiga(r, "open, painted", r.Apertura, r.PiccoApertura);
+    StampaRiga(r, "save one row", r.Salvataggio, 0);
     if (r.Messaggi)
-        std::printf("%-14s note: %d message boxes appeared during the timed runs (see stderr)\n",
-                    qPrintable(r.Modo), r.Messaggi);
+        std::printf("%-12s note: %d message boxes appeared during the timed runs (see stderr)\n", qPrintable(r.Modo),
+                    r.Messaggi);
+}
+
+// "--rows=12,100000" taken out of the arguments, which the common options do not know.
+std::vector<int> LeggiRighe(int& argc, char** argv) {
+    std::vector<int> righe{12, 100000, 1000000};
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--rows=", 7) != 0)
+            continue;
+        righe.clear();
+        for (const QString& n : QString::fromLatin1(argv[i] + 7).split(QLatin1Char(','), Qt::SkipEmptyParts))
+            righe.push_back(n.toInt());
+        for (int j = i; j < argc - 1; ++j)
+            argv[j] = argv[j + 1];
+        --argc;
+        break;
+    }
+    return righe;
 }
 
 } // namespace
@@ -178,20 +229,27 @@ void Stampa(const Risultato& r) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    const std::vector<int> dimensioni = LeggiRighe(argc, argv);
     TApplicazione app(argc, argv);
     bench::TaciAvvisiOffscreen();
     bench::Opzioni o;
-    if (!bench::LeggiOpzioni(app, QStringLiteral("The demo's editing window on 10,000 customers, against the bare client."),
+    if (!bench::LeggiOpzioni(app,
+                             QStringLiteral("The demo's editing window on customer tables of a few sizes "
+                                            "(--rows=n,n,...), against the bare client."),
                              7, o))
         return 2;
     const QString server = bench::ServerDiProva();
-    std::printf("bench_modifica: the customers' editing window on %d rows; median of %d rounds\n\n", Righe, o.Giri);
-    std::printf("%-14s %-22s %11s %10s %9s %7s\n", "mode", "operation", "statements", "ours ms", "bare ms", "ratio");
-    const int esito = bench::MisuraNeiModi(server, o, [&o](const bench::Modo& modo) {
-        Stampa(MisuraModo(modo.Nome, modo.Server, o));
+    std::printf("bench_modifica: the customers' editing window; median of %d rounds (min-max of ours)\n\n", o.Giri);
+    std::printf("%-12s %9s %-18s %6s %9s %15s %8s %6s %8s\n", "mode", "rows", "operation", "stmts", "ours ms",
+                "spread", "bare ms", "ratio", "peak MB");
+    const int esito = bench::MisuraNeiModi(server, o, [&o, &dimensioni](const bench::Modo& modo) {
+        for (int righe : dimensioni)
+            Stampa(MisuraModo(modo.Nome, modo.Server, o, righe));
     });
     std::printf("\nbare ms: the same statement texts, in order, through the client interface (prepare, execute, "
-                "fetch every row, read blobs), each recorded transaction started and committed around its "
-                "statements. ours ms: the window as a user meets it, grid painted.\n");
+                "fetch the rows of a page (%d) as the window does, read blobs), each recorded transaction started and committed around its "
+                "statements. ours ms: the window as a user meets it, grid painted. peak MB: the process's "
+                "peak resident memory while the window opens and paints, counted from just before.\n",
+                RighePerPagina);
     return esito;
 }

@@ -1,27 +1,34 @@
 // Prints how long the program takes from its start to the access window shown, against an
-// empty Qt window's start in the same run: each a new process, started in turn, timed until
-// it says its window is painted. The program runs on the demo installation beside it
-// (embedded), made with CreaDemo when missing.
+// empty Qt window's start that also attaches the same users database through the bare client,
+// in the same run: each a new process, started in turn, timed until it says its window is
+// painted. The program runs on the demo installation beside it (embedded), made with CreaDemo
+// when missing, and on a copy of the demo with 50,000 more users (--users).
 
 #include "BenchComune.h"
+
+#include "fb/Database.h"
+#include "fb/Query.h"
+#include "fb/Transazione.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 
 namespace {
 
-double Avvia(const QString& programma) {
+double Avvia(const QString& programma, const QStringList& argomenti = {}) {
     QProcess processo;
     processo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QElapsedTimer orologio;
     orologio.start();
-    processo.start(programma, {});
+    processo.start(programma, argomenti);
     double ms = -1;
     while (processo.waitForReadyRead(30000)) {
         if (processo.readAll().contains("pronto")) {
@@ -38,8 +45,49 @@ double Avvia(const QString& programma) {
 void PreparaDemo(const QString& cartella) {
     if (QFile::exists(cartella + QStringLiteral("/user/user.fdb")))
         return;
-    if (QProcess::execute(cartella + QStringLiteral("/CreaDemo"), {cartella}) != 0)
+    if (QProcess::execute(QCoreApplication::applicationDirPath() + QStringLiteral("/CreaDemo"),
+                          {cartella}) != 0)
         throw std::runtime_error("CreaDemo could not make the demo installation");
+}
+
+// The demo's users and that many more, listed like them.
+void AggiungiUtenti(const QString& cartella, int utenti) {
+    fb::TDatabase db;
+    db.DatabaseName = cartella + QStringLiteral("/user/user.fdb");
+    db.Params = {QStringLiteral("user_name=SYSDBA"), QStringLiteral("password=quillpond")};
+    db.Open();
+    fb::TTransazione tr(&db);
+    fb::TQuery q(&db, &tr);
+    q.SQL.Add(
+        QStringLiteral(
+            "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
+            "INSERT INTO UTENTI (CODICE, NOMEUTENTE, PWDUTENTE, DITTA, UTENTEINATTIVO, PROGETTO) "
+            "VALUES (100000 + :I, 'UTENTE' || :I, '', '', '0', 1); I = I + 1; END END")
+            .arg(utenti));
+    q.ExecSQL();
+    tr.Commit();
+    db.Close();
+}
+
+struct Riga {
+    const char* Nome;
+    std::vector<double> Nostro{}, Riferimento{};
+};
+
+// The two starts in turn, the order swapped every round.
+void Misura(Riga& riga, int giri, const QString& programma, const QStringList& argomenti,
+            const QString& vuota, const QString& utenti) {
+    Avvia(programma, argomenti); // once each unmeasured: files in the page cache for both alike
+    Avvia(vuota, {utenti});
+    for (int giro = 0; giro < giri; ++giro) {
+        if (giro % 2 == 0) {
+            riga.Nostro.push_back(Avvia(programma, argomenti));
+            riga.Riferimento.push_back(Avvia(vuota, {utenti}));
+        } else {
+            riga.Riferimento.push_back(Avvia(vuota, {utenti}));
+            riga.Nostro.push_back(Avvia(programma, argomenti));
+        }
+    }
 }
 
 } // namespace
@@ -47,38 +95,57 @@ void PreparaDemo(const QString& cartella) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // "--users=n" taken out of the arguments, which the common options do not know.
+    int utenti = 50000;
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--users=", 8) == 0) {
+            utenti = std::atoi(argv[i] + 8);
+            for (int j = i; j < argc - 1; ++j)
+                argv[j] = argv[j + 1];
+            --argc;
+            break;
+        }
     QCoreApplication app(argc, argv);
     bench::Opzioni o;
-    if (!bench::LeggiOpzioni(app, QStringLiteral("Program start to the access window, against an empty Qt window."),
-                             15, o))
+    if (!bench::LeggiOpzioni(
+            app,
+            QStringLiteral("Program start to the access window, against an empty Qt window "
+                           "attaching the same users database (--users=n for the big list)."),
+            15, o))
         return 2;
     const QString cartella = QCoreApplication::applicationDirPath();
     try {
         PreparaDemo(cartella);
+        QTemporaryDir grande;
+        PreparaDemo(grande.path());
+        AggiungiUtenti(grande.path(), utenti);
         const QString programma = cartella + QStringLiteral("/bench_avvio_quendra");
         const QString vuota = cartella + QStringLiteral("/bench_avvio_vuoto");
-        // Once each unmeasured: the files are in the page cache for both alike.
-        Avvia(programma);
-        Avvia(vuota);
-        std::vector<double> nostro, riferimento;
-        for (int giro = 0; giro < o.Giri; ++giro) {
-            if (giro % 2 == 0) {
-                nostro.push_back(Avvia(programma));
-                riferimento.push_back(Avvia(vuota));
-            } else {
-                riferimento.push_back(Avvia(vuota));
-                nostro.push_back(Avvia(programma));
-            }
+        Riga demo{"demo"}, molti{"many users"};
+        Misura(demo, o.Giri, programma, {}, vuota, cartella + QStringLiteral("/user/user.fdb"));
+        Misura(molti, o.Giri, programma, {QStringLiteral("--dati"), grande.path()}, vuota,
+               grande.path() + QStringLiteral("/user/user.fdb"));
+        std::printf("bench_avvio: a new process until its window is shown and painted, %s "
+                    "platform; median of %d "
+                    "starts each, taken in turn; many users: the demo and %d more\n\n",
+                    qgetenv("QT_QPA_PLATFORM").constData(), o.Giri, utenti);
+        std::printf("%-12s %-11s %8s %18s %7s  %s\n", "mode", "users", "ours ms", "empty+attach ms",
+                    "ratio", "target");
+        for (const Riga* riga : {&demo, &molti}) {
+            const double ms = bench::Mediana(riga->Nostro);
+            const double riferimento = bench::Mediana(riga->Riferimento);
+            std::printf("%-12s %-11s %8.1f %18.1f %7.3f  %s\n", "embedded", riga->Nome, ms,
+                        riferimento, ms / riferimento, "<= 1.2");
         }
-        const double ms = bench::Mediana(nostro);
-        const double vuotaMs = bench::Mediana(riferimento);
-        std::printf("bench_avvio: a new process until its window is shown and painted, %s platform; median of %d "
-                    "starts each, taken in turn\n\n",
-                    qgetenv("QT_QPA_PLATFORM").constData(), o.Giri);
-        std::printf("%-12s %-7s %8s %14s %7s  %s\n", "mode", "op", "ours ms", "empty win ms", "ratio", "target");
-        std::printf("%-12s %-7s %8.1f %14.1f %7.3f  %s\n", "embedded", "start", ms, vuotaMs, ms / vuotaMs, "<= 1.5");
-        std::printf("\nours: the program start as Quendra runs it, on the demo installation beside it, to the access "
-                    "window. empty win: QApplication and an empty QWidget shown the same way.\n");
+        const double rapporto = bench::Mediana(molti.Nostro) / bench::Mediana(demo.Nostro);
+        std::printf("%-12s %-11s %8.1f %18s %7.3f  %s\n", "embedded", "many/demo",
+                    bench::Mediana(molti.Nostro), "(ours, demo)", rapporto, "<= 1.5");
+        std::printf("\nours: the program start as Quendra runs it, to the access window (the demo "
+                    "beside it; the "
+                    "copy with many users through --dati). empty+attach: QApplication, a bare "
+                    "attach of the same "
+                    "users database through the Firebird client, and an empty QWidget shown the "
+                    "same way.\n");
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "error: %s\n", e.what());

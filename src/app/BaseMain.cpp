@@ -192,6 +192,8 @@ void TBaseMainForm::CreaPaginaLista() {
     LabelUtente2->setFont(Tahoma(14));
     ListaUtenti2 = Crea<QListWidget>(ModalitaLista, "ListaUtenti2");
     ListaUtenti2->setFont(Tahoma(18));
+    // One font, one height: the list lays out thousands of users without measuring each.
+    ListaUtenti2->setUniformItemSizes(true);
     ListaUtenti2->setGeometry(8, 32, 337, 343);
 
     LabelPassword2 = CreaEtichetta(ModalitaLista, "LabelPassword2", QStringLiteral("Password"),

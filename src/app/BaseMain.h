@@ -76,6 +76,9 @@ public:
     std::unique_ptr<fb::TTransazione> TransazioneAux;
     std::unique_ptr<fb::TQuery> QueryAux;
     std::unique_ptr<fb::TQuery> QueryAux2;
+    // The users still to list, in a read-only transaction of their own.
+    std::unique_ptr<fb::TTransazione> transazioneUtenti_;
+    std::unique_ptr<fb::TQuery> utentiDaElencare_;
     std::unique_ptr<fb::TQuery> QueryArchivio1;
     qint32 CodiceProgetto = 0;
     qint32 CodiceProfilo = 0;
@@ -194,7 +197,11 @@ private:
     // Steps of FormCreate.
     void CreaTransazioneAux();
     void RegistraArchivio();
-    void CaricaUtentiElencabili();
+    // Every listable user into both lists; at the start only the first ones at once and the
+    // rest a few thousand at a time once the window is up, so a long list does not hold it.
+    void CaricaUtentiElencabili(bool tutti = true);
+    void AccodaUtenti(int quanti);
+    void ElencaAltriUtenti();
     void RicaricaUtenti();
     bool EsisteColonna(const QString& tabella, const QString& colonna);
     void ScegliPagina();

@@ -15,15 +15,17 @@
 #include "piattaforma/Protezione.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTimer>
 
+#include <climits>
 #include <exception>
 #include <initializer_list>
 
@@ -39,7 +41,7 @@ void TBaseMainForm::FormCreate() {
         piattaforma::MostraAvviso(QStringLiteral("Directory \"Grafica\" mancante"));
     MantieniStdMin = false;
     SessioneAperta = false;
-    CaricaUtentiElencabili();
+    CaricaUtentiElencabili(false);
     LogFinestre = EsisteColonna(QStringLiteral("KESTOLOGFUNZ"), QStringLiteral("HANDLEFINESTRA")) &&
                   EsisteColonna(QStringLiteral("KESTOLOGFUNZ"), QStringLiteral("IDFINESTRA"));
     ScegliPagina();
@@ -75,27 +77,71 @@ bool TBaseMainForm::EsisteColonna(const QString& tabella, const QString& colonna
     return !QueryAux->Eof();
 }
 
-void TBaseMainForm::CaricaUtentiElencabili() {
-    if (EsisteColonna(QStringLiteral("UTENTI"), QStringLiteral("UTENTEINATTIVO")))
-        QueryAux->ApriSQL({QStringLiteral("SELECT NOMEUTENTE,INFO1 FROM UTENTI"),
-                         QStringLiteral("WHERE (UTENTEINATTIVO IS NULL)OR(UTENTEINATTIVO='0')"),
-                         QStringLiteral("ORDER BY CODICE")});
-    else
-        QueryAux->ApriSQL({QStringLiteral("SELECT NOMEUTENTE,INFO1 FROM UTENTI"),
-                         QStringLiteral("ORDER BY CODICE")});
-    // Filling the combo must not look like a choice of the user.
-    const QSignalBlocker blocco(ComboUtenti1);
-    for (; !QueryAux->Eof(); QueryAux->Next()) {
-        if (!UtenteElencabile(ModalitaProgramma, QueryAux->FieldByName(QStringLiteral("INFO1")).AsString()))
-            continue;
-        const QString nome = QueryAux->FieldByName(QStringLiteral("NOMEUTENTE")).AsString();
-        ComboUtenti1->addItem(nome);
-        ListaUtenti2->addItem(nome);
+namespace {
+
+// At the start: a window's worth and more, read before the window shows.
+constexpr int PrimiUtenti = 300;
+constexpr int UtentiPerVolta = 5000;
+
+} // namespace
+
+void TBaseMainForm::CaricaUtentiElencabili(bool tutti) {
+    utentiDaElencare_.reset();
+    if (!transazioneUtenti_) {
+        transazioneUtenti_ = std::make_unique<fb::TTransazione>(&TabXForm->IBDatabaseUser);
+        transazioneUtenti_->Params = {
+            QStringLiteral("isc_tpb_read_committed"), QStringLiteral("isc_tpb_rec_version"),
+            QStringLiteral("isc_tpb_read"), QStringLiteral("isc_tpb_nowait")};
     }
-    QueryAux->Close();
-    ComboUtenti1->setCurrentIndex(-1);
+    if (transazioneUtenti_->InTransaction())
+        transazioneUtenti_->Commit();
+    utentiDaElencare_ =
+        std::make_unique<fb::TQuery>(&TabXForm->IBDatabaseUser, transazioneUtenti_.get());
+    if (EsisteColonna(QStringLiteral("UTENTI"), QStringLiteral("UTENTEINATTIVO")))
+        utentiDaElencare_->ApriSQL(
+            {QStringLiteral("SELECT NOMEUTENTE,INFO1 FROM UTENTI"),
+             QStringLiteral("WHERE (UTENTEINATTIVO IS NULL)OR(UTENTEINATTIVO='0')"),
+             QStringLiteral("ORDER BY CODICE")});
+    else
+        utentiDaElencare_->ApriSQL({QStringLiteral("SELECT NOMEUTENTE,INFO1 FROM UTENTI"),
+                                    QStringLiteral("ORDER BY CODICE")});
+    AccodaUtenti(tutti ? INT_MAX : PrimiUtenti);
+    {
+        const QSignalBlocker blocco(ComboUtenti1);
+        ComboUtenti1->setCurrentIndex(-1);
+    }
     if (ListaUtenti2->count() > 0)
         ListaUtenti2->setCurrentRow(0);
+    if (utentiDaElencare_)
+        QTimer::singleShot(0, this, piattaforma::Protetto([this] { ElencaAltriUtenti(); }));
+}
+
+void TBaseMainForm::AccodaUtenti(int quanti) {
+    fb::TQuery& query = *utentiDaElencare_;
+    const fb::TCampo& info = query.FieldByName(QStringLiteral("INFO1"));
+    const fb::TCampo& nome = query.FieldByName(QStringLiteral("NOMEUTENTE"));
+    QStringList nomi;
+    for (int lette = 0; lette < quanti && !query.Eof(); ++lette, query.Next())
+        if (UtenteElencabile(ModalitaProgramma, info.AsString()))
+            nomi.append(nome.AsString());
+    if (query.Eof()) {
+        utentiDaElencare_.reset();
+        transazioneUtenti_->Commit();
+    }
+    // Filling the combo must not look like a choice of the user; handed over whole, the
+    // names make one insertion in each list.
+    const QSignalBlocker blocco(ComboUtenti1);
+    ComboUtenti1->addItems(nomi);
+    ListaUtenti2->addItems(nomi);
+}
+
+void TBaseMainForm::ElencaAltriUtenti() {
+    // Gone with a reload, or with the users database.
+    if (!utentiDaElencare_ || !utentiDaElencare_->Active())
+        return;
+    AccodaUtenti(UtentiPerVolta);
+    if (utentiDaElencare_)
+        QTimer::singleShot(0, this, piattaforma::Protetto([this] { ElencaAltriUtenti(); }));
 }
 
 // The list as the users database holds it now, the chosen user kept while still listed.

@@ -7,9 +7,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QRegularExpression>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QStackedWidget>
 
 #include <functional>
@@ -102,6 +103,53 @@ TEST_F(Login, TheChangeOfUserReadsTheListAgain) {
     EXPECT_LT(Finestra().ComboUtenti1->findText("D'ANGELO"), 0);
     EXPECT_GE(Finestra().ComboUtenti1->findText("BIANCHI"), 0);
     EXPECT_GE(Finestra().ComboUtenti1->findText("ROSSI"), 0);
+}
+
+// A long list shows its first users with the window and the rest as soon as the window is
+// up: the same users, in the same order, as a list read whole; the change of user reads
+// the list whole again.
+TEST_F(Login, ALongListOfUsersIsCompleteOnceTheWindowIsUp) {
+    Utenti({"EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 12000) DO BEGIN "
+            "INSERT INTO UTENTI (CODICE, NOMEUTENTE, DITTA, UTENTEINATTIVO, PROFILOSICUREZZA, "
+            "PROGETTO) "
+            "VALUES (100 + :I, 'UTENTE' || :I, 'ALFA', IIF(MOD(:I, 7) = 0, '1', '0'), 1, 1); I = I "
+            "+ 1; END END"});
+    QStringList attesi;
+    for (int i = 0; i < 4; ++i)
+        attesi << QString(); // the fixture's own users, in their place
+    for (int i = 0; i < 12000; ++i)
+        if (i % 7 != 0)
+            attesi << QStringLiteral("UTENTE%1").arg(i);
+    TBaseMainForm& f = Finestra();
+    EXPECT_GT(f.ComboUtenti1->count(), 0);
+    EXPECT_LT(f.ComboUtenti1->count(), attesi.size()); // the rest comes once the window is up
+    EXPECT_EQ(f.ListaUtenti2->currentRow(), 0);
+    const auto elencati = [&f] {
+        QStringList combo, lista;
+        for (int i = 0; i < f.ComboUtenti1->count(); ++i)
+            combo << f.ComboUtenti1->itemText(i);
+        for (int i = 0; i < f.ListaUtenti2->count(); ++i)
+            lista << f.ListaUtenti2->item(i)->text();
+        EXPECT_EQ(combo, lista);
+        return combo;
+    };
+    for (int giro = 0; giro < 100 && f.ComboUtenti1->count() < attesi.size(); ++giro)
+        QCoreApplication::processEvents();
+    QStringList visti = elencati();
+    ASSERT_EQ(visti.size(), attesi.size());
+    EXPECT_EQ(visti.mid(4), attesi.mid(4));
+    EXPECT_EQ(f.ComboUtenti1->currentIndex(), -1); // filling is not a choice
+    EXPECT_EQ(f.ListaUtenti2->currentRow(), 0);
+
+    Parametro(100 + 11999, "ALFA", "Archivio", installazione.FileArchivio());
+    Entra("UTENTE11999");
+    ASSERT_TRUE(f.SessioneAperta) << qPrintable(msg->Testi().join('\n'));
+    Utenti({"UPDATE UTENTI SET UTENTEINATTIVO='1' WHERE NOMEUTENTE='UTENTE11997'"});
+    f.CambioUtente();
+    visti = elencati();
+    EXPECT_EQ(visti.size(), attesi.size() - 1);
+    EXPECT_LT(f.ComboUtenti1->findText("UTENTE11997"), 0);
+    EXPECT_GE(f.ComboUtenti1->findText("UTENTE11999"), 0);
 }
 
 TEST_F(Login, SuccessfulLoginTurnsTheWindowIntoTheMenu) {

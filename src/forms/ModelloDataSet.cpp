@@ -8,6 +8,7 @@
 #include "piattaforma/Protezione.h"
 
 #include <QAbstractItemView>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QScrollBar>
 
@@ -21,6 +22,27 @@ bool StesseColonne(const std::vector<fb::TDefinizioneCampo>& una, const std::vec
         return a.Nome == b.Nome && a.Genere == b.Genere;
     });
 }
+
+// Ctrl+End in the grid goes to the last row of the dataset, not of the rows read so far: they
+// are read first (a progress box shows a long read, and can stop it).
+class TFineTabella : public QObject {
+public:
+    TFineTabella(TModelloDataSet& modello, QObject* parent) : QObject(parent), modello_(&modello) {}
+
+protected:
+    bool eventFilter(QObject* oggetto, QEvent* evento) override {
+        if (evento->type() == QEvent::KeyPress) {
+            const auto* tasto = static_cast<QKeyEvent*>(evento);
+            if (tasto->key() == Qt::Key_End && (tasto->modifiers() & Qt::ControlModifier) &&
+                modello_ && modello_->canFetchMore({}))
+                piattaforma::EseguiProtetto([this] { modello_->DataSet().FetchAll(); });
+        }
+        return QObject::eventFilter(oggetto, evento);
+    }
+
+private:
+    QPointer<TModelloDataSet> modello_;
+};
 
 } // namespace
 
@@ -249,5 +271,6 @@ void TModelloDataSet::CollegaVista(QAbstractItemView& vista) {
                     },
                     Qt::QueuedConnection);
             });
+    vista.installEventFilter(new TFineTabella(*this, &vista));
     RiallineaVista(vista, 0);
 }

@@ -400,6 +400,17 @@ TEST(ModelloDataSet, AGridReadsTheRowsOfABigTableAsItScrolls) {
     // Chosen in the grid, a row read late is the dataset's current one.
     vista.setCurrentIndex(modello.index(1500, 1));
     EXPECT_EQ(tabella.Fields(0).AsInteger(), 1501);
+
+    // Ctrl+End reads what is left and goes to the table's last row.
+    tabella.Close();
+    tabella.Open();
+    QCoreApplication::processEvents();
+    ASSERT_LT(modello.rowCount(), 2000);
+    vista.setFocus();
+    QTest::keyClick(&vista, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(modello.rowCount(), 2000);
+    EXPECT_EQ(vista.currentIndex().row(), 1999);
+    EXPECT_EQ(tabella.Fields(0).AsInteger(), 2000);
 }
 
 // A text the archive's code page cannot hold is refused in the cell, as a text too long is;

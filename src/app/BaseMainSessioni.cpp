@@ -30,6 +30,8 @@ QString Adesso() { return fb::Quota(fb::TestoOra(QTime::currentTime())); }
 
 void TBaseMainForm::ApriSessione() {
     CodiceSessione = PrimoIntero(*QueryAux, {QStringLiteral("SELECT GEN_ID(CODICESESSIONEKESTOLOG,1) FROM RDB$DATABASE")});
+    // The launches are logged under this code even when the row below is refused.
+    TabXForm->ImpostaSessioneCorrente(CodiceSessione);
     QueryAux->ImpostaSQL({QStringLiteral("INSERT INTO KESTOLOG (CODICESESSIONE,DATAAPERTURA,ORAAPERTURA,"),
                         QStringLiteral("CODICEUTENTE) VALUES("),
                         fb::Quota(CodiceSessione) + QStringLiteral(","),

@@ -124,6 +124,10 @@ public:
     // Stores the handle of the window opened for a launch in that launch's call log row.
     // False on any failure, without a message.
     bool ScritturaHandleDiApertura(qint32 idFinestra, qint64 handle);
+    // The work session the launches are logged under; 0 while none is open. With it the
+    // handle's row is found through the log's session index, not by reading the whole log.
+    void ImpostaSessioneCorrente(qint32 codice) { sessioneCorrente_ = codice; }
+    qint32 SessioneCorrente() const { return sessioneCorrente_; }
 
     // ---- Per-user parameters (TABX of the archive) ----
     // Parameters of the current user by project, window (situation) and name.
@@ -258,6 +262,7 @@ private:
     // discarded on No.
     void SalvaOScarta(fb::TDataSet& dataset, fb::TBookmark& segnalibro, bool& riposiziona, TPulsanteStato& pulsante);
     bool chiusuraSenzaDomande_ = false;
+    qint32 sessioneCorrente_ = 0;
 
     // ---- Users (private) ----
     QString GetPasswordUserPerNome(const QString& nome);

@@ -22,9 +22,27 @@ bool TTabXForm::ScritturaHandleDiApertura(qint32 idFinestra, qint64 handle) {
         if (TransazioneUser.InTransaction())
             TransazioneUser.Rollback();
         TransazioneUser.StartTransaction();
+        const QString imposta =
+            QStringLiteral("UPDATE KESTOLOGFUNZ SET HANDLEFINESTRA=") + fb::Quota(handle);
+        const QString finestra = QStringLiteral("IDFINESTRA=") + fb::Quota(idFinestra);
         QueryNorvane.SQL.Clear();
-        QueryNorvane.SQL.Add(QStringLiteral("UPDATE KESTOLOGFUNZ SET HANDLEFINESTRA=") + fb::Quota(handle));
-        QueryNorvane.SQL.Add(QStringLiteral("WHERE IDFINESTRA=") + fb::Quota(idFinestra));
+        if (sessioneCorrente_ == 0) {
+            QueryNorvane.SQL.Add(imposta);
+            QueryNorvane.SQL.Add(QStringLiteral("WHERE ") + finestra);
+        } else {
+            // IDFINESTRA has no index: the session's rows are few, the whole log is not. A
+            // window logged under another session is still looked for in the whole log, in
+            // the same round trip.
+            QueryNorvane.SQL.Add(QStringLiteral("EXECUTE BLOCK AS BEGIN"));
+            QueryNorvane.SQL.Add(imposta);
+            QueryNorvane.SQL.Add(QStringLiteral("WHERE CODICESESSIONE=") +
+                                 fb::Quota(sessioneCorrente_));
+            QueryNorvane.SQL.Add(QStringLiteral("AND ") + finestra + QLatin1Char(';'));
+            QueryNorvane.SQL.Add(QStringLiteral("IF (ROW_COUNT = 0) THEN"));
+            QueryNorvane.SQL.Add(imposta);
+            QueryNorvane.SQL.Add(QStringLiteral("WHERE ") + finestra + QLatin1Char(';'));
+            QueryNorvane.SQL.Add(QStringLiteral("END"));
+        }
         QueryNorvane.ExecSQL();
         TransazioneUser.CommitRetaining();
         return true;

@@ -268,6 +268,38 @@ TEST_F(Lancio, BigButtonsRunTheirRowInTheModeOfTheirFlag) {
     EXPECT_EQ(msg->Mostrati.back().tipo, TipoMessaggio::Avviso);
 }
 
+// The data module knows the session each login opens, and a window launched in it finds its
+// own row of the call log, also after F8 and the next login.
+TEST_F(Lancio, TheHandleOfALaunchedWindowGoesToThatLaunchsRowInEachSession) {
+    Voce(2, "MostraArgomentiX", {}, {},
+         QCoreApplication::applicationDirPath() + "/DemoFunzioni.so");
+    QStringList sessioni;
+    for (const char* volta : {"first login", "after F8"}) {
+        SCOPED_TRACE(volta);
+        Entra("ROSSI");
+        const QString sessione = QString::number(Finestra().CodiceSessione);
+        ASSERT_FALSE(sessioni.contains(sessione));
+        sessioni << sessione;
+        EXPECT_EQ(Finestra().TabXForm->SessioneCorrente(), Finestra().CodiceSessione);
+        Finestra().EseguiFunzioneVoce(10, 2, 1);
+        QWidget* aperta = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->objectName() == "ArgomentiForm")
+                aperta = w;
+        ASSERT_NE(aperta, nullptr);
+        EXPECT_EQ(
+            ValoreUtenti("SELECT LIST(CAST(HANDLEFINESTRA AS VARCHAR(30))) FROM KESTOLOGFUNZ WHERE "
+                         "CODICESESSIONE=" +
+                         sessione),
+            QString::number(aperta->winId()));
+        aperta->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Finestra().CambioUtente();
+    }
+    EXPECT_EQ(ValoreUtenti("SELECT COUNT(*) FROM KESTOLOGFUNZ WHERE HANDLEFINESTRA IS NOT NULL"),
+              "2");
+}
+
 class Tasti : public FinestraDiProva {
 protected:
     void SetUp() override {

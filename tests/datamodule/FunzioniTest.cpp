@@ -108,6 +108,40 @@ TEST(ScritturaHandle, WorksAgainAfterAFailure) {
     EXPECT_EQ(Handle(inst, 5), "42");
 }
 
+// With the session known, the row is looked for among the session's launches first; a window
+// logged under another session is still found, and nothing else is touched.
+TEST(ScritturaHandle, WithASessionReachesTheSameRowsAsWithout) {
+    const struct {
+        const char* caso;
+        int idFinestra;
+        QStringList attesi; // handles of windows 5, 6, 7, 8
+    } casi[] = {
+        {"a window of the current session", 5, {"31", "<NULL>", "<NULL>", "<NULL>"}},
+        {"a window logged under another session", 7, {"<NULL>", "<NULL>", "31", "<NULL>"}},
+        {"no such window", 99, {"<NULL>", "<NULL>", "<NULL>", "<NULL>"}},
+    };
+    for (const auto& caso : casi) {
+        SCOPED_TRACE(caso.caso);
+        InstallazioneDiProva inst;
+        ScriviDueLanci(inst);
+        InstallazioneDiProva::Esegui(
+            inst.FileUtenti(),
+            {"INSERT INTO KESTOLOGFUNZ (CODICESESSIONE,FUNZIONECHIAMATA,IDFINESTRA) VALUES "
+             "(2,'ApriZ',7)",
+             "INSERT INTO KESTOLOGFUNZ (CODICESESSIONE,FUNZIONECHIAMATA,IDFINESTRA) VALUES "
+             "(2,'ApriW',8)"});
+        MessaggiInstallati msg;
+        TTabXForm tabx(nullptr, TTabXForm::SorgenteDatabase);
+        tabx.Crea();
+        tabx.ImpostaSessioneCorrente(1);
+        EXPECT_TRUE(tabx.ScritturaHandleDiApertura(caso.idFinestra, 31));
+        EXPECT_EQ((QStringList{Handle(inst, 5), Handle(inst, 6), Handle(inst, 7), Handle(inst, 8)}),
+                  caso.attesi);
+        EXPECT_TRUE(tabx.TransazioneUser.InTransaction());
+        EXPECT_TRUE(msg->Testi().isEmpty());
+    }
+}
+
 TEST(DataModuleCorrente, IsTheLiveModuleAndNothingOnceItGoes) {
     EXPECT_EQ(DataModuleCorrente(), nullptr);
     {

@@ -103,7 +103,14 @@ QString TModelloRighe::Chiave(int riga) const {
 
 bool TModelloRighe::Marcata(int riga) const {
     const QString chiave = Chiave(riga);
-    return !chiave.isEmpty() && marche_->contains(chiave);
+    if (chiave.isEmpty())
+        return false;
+    if (marche_->constData() != marcheViste_.constData() ||
+        marche_->size() != marcheViste_.size()) {
+        marcheViste_ = *marche_;
+        insiemeMarche_ = QSet<QString>(marcheViste_.cbegin(), marcheViste_.cend());
+    }
+    return insiemeMarche_.contains(chiave);
 }
 
 void TModelloRighe::MarcheCambiate() {
@@ -216,10 +223,13 @@ void TListaMarcabile::GrigliaKeyUp(int tasto) {
 
 void TListaMarcabile::ButtonSelClick() {
     ListaSelezionate.clear();
+    QSet<QString> marcate;
     for (int riga = 0; riga < modello_->rowCount(); ++riga) {
         const QString chiave = modello_->Chiave(riga);
-        if (!chiave.isEmpty() && !ListaSelezionate.contains(chiave))
+        if (!chiave.isEmpty() && !marcate.contains(chiave)) {
+            marcate.insert(chiave);
             ListaSelezionate << chiave;
+        }
     }
     if (modello_->rowCount() > 0)
         griglia_->setCurrentIndex(modello_->index(0, qMax(0, griglia_->currentIndex().column())));

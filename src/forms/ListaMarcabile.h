@@ -5,6 +5,7 @@
 #include <QAbstractTableModel>
 #include <QDialog>
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 
 #include <vector>
@@ -47,6 +48,11 @@ public:
 private:
     QString campoChiave_;
     const QStringList* marche_;
+    // The marks as a set, for a painting that looks each row up at once. Built again when the
+    // list is no longer the one it was built from: the copy shares the list's data, so any
+    // change to the list detaches it from the copy.
+    mutable QStringList marcheViste_;
+    mutable QSet<QString> insiemeMarche_;
     QStringList nomi_;
     int colonnaChiave_ = -1;
     std::vector<QStringList> righe_;

@@ -537,4 +537,33 @@ TEST_F(Marcatura, ADoubleClickMarksTheRowClicked) {
     }
 }
 
+// Marks given to the list directly, not through the grid, are what the next painting shows.
+TEST_F(Sessioni, MarksSetOnTheListArePaintedAtTheNextPainting) {
+    TSessioniForm finestra(nullptr, &Modulo());
+    finestra.show();
+    QTableView* griglia = finestra.GridSessioni;
+    const auto marcate = [&] {
+        const QImage immagine = griglia->viewport()->grab().toImage();
+        QList<bool> righe;
+        for (int r = 0; r < 3; ++r) {
+            const QRect cella = griglia->visualRect(griglia->model()->index(r, 0));
+            righe << (immagine.pixelColor(cella.right() - 2, cella.bottom() - 1) ==
+                      griglia->palette().color(QPalette::Highlight));
+        }
+        return righe;
+    };
+    const QString primo = finestra.Righe().Chiave(0), terzo = finestra.Righe().Chiave(2);
+    EXPECT_EQ(marcate(), (QList<bool>{false, false, false}));
+    finestra.ListaSelezionate = QStringList{terzo};
+    EXPECT_EQ(marcate(), (QList<bool>{false, false, true}));
+    finestra.ListaSelezionate << primo;
+    EXPECT_EQ(marcate(), (QList<bool>{true, false, true}));
+    finestra.ListaSelezionate.removeAll(terzo);
+    EXPECT_EQ(marcate(), (QList<bool>{true, false, false}));
+    finestra.ListaSelezionate.clear();
+    EXPECT_EQ(marcate(), (QList<bool>{false, false, false}));
+    finestra.ButtonSel->click();
+    EXPECT_EQ(marcate(), (QList<bool>{true, true, true}));
+}
+
 } // namespace

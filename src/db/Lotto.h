@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <initializer_list>
+#include <vector>
 
 namespace fb {
 class TQuery;
@@ -24,6 +26,7 @@ public:
 
     // False once the batch has failed (this statement or an earlier one).
     bool Esegui(std::initializer_list<QString> righe, const QString& testoErrore);
+    bool Esegui(const QStringList& righe, const QString& testoErrore);
     bool Riuscito() const { return riuscito_; }
 
     // Only while every statement succeeded; false when the batch failed, before or here.
@@ -40,6 +43,15 @@ private:
     QString ultimoErrore_;
     bool riuscito_ = true;
 };
+
+// Statements that act on many keys in a few round trips. Each statement of the result is a
+// block that runs the body once for each of its keys, which the body names :CHIAVE; ritorni
+// declares what a body that suspends hands back ("A INTEGER, B TYPE OF COLUMN T.B"), empty
+// when it hands back nothing. The keys travel as one text in the statement, each after its
+// length, so any text may be a key; a statement carries about 30,000 characters of them.
+// (The engine's IN lists cost more to prepare the longer they get, far more than their rows.)
+std::vector<QStringList> IstruzioniPerChiavi(const QStringList& chiavi, const QString& ritorni,
+                                             const QStringList& corpo);
 
 // Makes the transaction inactive, then active: what it held is rolled back.
 void RiavviaTransazione(fb::TTransazione& transazione);

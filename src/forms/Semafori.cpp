@@ -1,6 +1,7 @@
 #include "forms/Semafori.h"
 
 #include "datamodule/TabX.h"
+#include "db/Indici.h"
 #include "db/Lotto.h"
 #include "fb/Errore.h"
 #include "fb/Valori.h"
@@ -9,7 +10,11 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
 #include <QTableView>
+
+#include <algorithm>
+#include <vector>
 
 TSemaforiForm::TSemaforiForm(QWidget* owner, TTabXForm* dataModule)
     : TListaMarcabile(owner, dataModule, QStringLiteral("GridSemafori"), QStringLiteral("ID")),
@@ -61,12 +66,12 @@ void TSemaforiForm::ApriSemafori() {
 // crashed program). Read apart from the windows' transactions; a call log without window
 // columns, or any other failure here, leaves the two columns empty.
 void TSemaforiForm::MostraDetentori() {
-    QStringList identificativi;
+    QSet<qint64> identificativi;
     for (const QString& chiave : Righe().Chiavi()) {
         bool numero = false;
         const qint64 id = chiave.toLongLong(&numero);
-        if (numero && !identificativi.contains(QString::number(id)))
-            identificativi << QString::number(id);
+        if (numero)
+            identificativi.insert(id);
     }
     QHash<QString, QStringList> detentori;
     try {
@@ -74,24 +79,94 @@ void TSemaforiForm::MostraDetentori() {
         lettura.Params = {QStringLiteral("isc_tpb_read"), QStringLiteral("isc_tpb_read_committed"),
                           QStringLiteral("isc_tpb_rec_version"), QStringLiteral("isc_tpb_nowait")};
         fb::TQuery query(&TabXForm->IBDatabaseUser, &lettura);
-        // Within the engine's limit on the items of an IN list.
-        for (qsizetype da = 0; da < identificativi.size(); da += 500) {
-            query.ApriSQL({QStringLiteral("SELECT F.IDFINESTRA, U.NOMEUTENTE, F.FUNZIONECHIAMATA, K.DATACHIUSURA"),
-                           QStringLiteral("FROM KESTOLOGFUNZ F"),
-                           QStringLiteral("LEFT JOIN KESTOLOG K ON K.CODICESESSIONE = F.CODICESESSIONE"),
-                           QStringLiteral("LEFT JOIN UTENTI U ON U.CODICE = K.CODICEUTENTE"),
-                           QStringLiteral("WHERE F.IDFINESTRA IN (") + identificativi.mid(da, 500).join(u',') +
-                               QStringLiteral(")")});
-            for (query.First(); !query.Eof(); query.Next()) {
+        const auto apri = [&query](const QStringList& righe) {
+            query.Close();
+            query.SQL.Clear();
+            for (const QString& riga : righe)
+                query.SQL.Add(riga);
+            query.Open();
+        };
+        // The log rows first, the sessions of those rows after: the sessions' table is read by
+        // its key, for the rows that hold a semaphore, and never joined to the whole log.
+        struct Riga {
+            QString Finestra, Sessione, Funzione;
+        };
+        std::vector<Riga> righe;
+        const auto leggiRighe = [&](const QStringList& istruzione) {
+            apri(istruzione);
+            for (; !query.Eof(); query.Next()) {
+                if (identificativi.contains(query.Fields(0).AsInt64()))
+                    righe.push_back({query.Fields(0).AsString(), query.Fields(1).AsString(),
+                                     query.Fields(2).AsString()});
+            }
+            query.Close();
+        };
+        if (!identificativi.isEmpty()) {
+            QList<qint64> ordinati = identificativi.values();
+            std::sort(ordinati.begin(), ordinati.end());
+            if (EsisteIndice(TabXForm->IBDatabaseUser, lettura, QStringLiteral("KESTOLOGFUNZ"),
+                             {QStringLiteral("IDFINESTRA")})) {
+                QStringList testi;
+                for (const qint64 id : ordinati)
+                    testi << QString::number(id);
+                for (const QStringList& istruzione : IstruzioniPerChiavi(
+                         testi,
+                         QStringLiteral(
+                             "IDFINESTRA TYPE OF COLUMN KESTOLOGFUNZ.IDFINESTRA, "
+                             "CODICESESSIONE TYPE OF COLUMN KESTOLOGFUNZ.CODICESESSIONE, "
+                             "FUNZIONECHIAMATA TYPE OF COLUMN KESTOLOGFUNZ.FUNZIONECHIAMATA"),
+                         {QStringLiteral(
+                              "FOR SELECT F.IDFINESTRA, F.CODICESESSIONE, F.FUNZIONECHIAMATA"),
+                          QStringLiteral("FROM KESTOLOGFUNZ F"),
+                          QStringLiteral("WHERE F.IDFINESTRA=:CHIAVE"),
+                          QStringLiteral(
+                              "INTO :IDFINESTRA, :CODICESESSIONE, :FUNZIONECHIAMATA DO SUSPEND;")}))
+                    leggiRighe(istruzione);
+            } else {
+                // Without the index each lookup would read the whole log again: one reading of
+                // the log, bounded by the range, and the rows picked here.
+                leggiRighe(
+                    {QStringLiteral("SELECT F.IDFINESTRA, F.CODICESESSIONE, F.FUNZIONECHIAMATA"),
+                     QStringLiteral("FROM KESTOLOGFUNZ F"),
+                     QStringLiteral("WHERE F.IDFINESTRA BETWEEN ") +
+                         QString::number(ordinati.first()) + QStringLiteral(" AND ") +
+                         QString::number(ordinati.last())});
+            }
+        }
+        QStringList sessioni;
+        QSet<QString> viste;
+        for (const Riga& riga : righe) {
+            if (!viste.contains(riga.Sessione)) {
+                viste.insert(riga.Sessione);
+                sessioni << riga.Sessione;
+            }
+        }
+        QHash<QString, QString> utenti;
+        for (const QStringList& istruzione : IstruzioniPerChiavi(
+                 sessioni,
+                 QStringLiteral("CODICESESSIONE TYPE OF COLUMN KESTOLOG.CODICESESSIONE, "
+                                "NOMEUTENTE TYPE OF COLUMN UTENTI.NOMEUTENTE, "
+                                "DATACHIUSURA TYPE OF COLUMN KESTOLOG.DATACHIUSURA"),
+                 {QStringLiteral("FOR SELECT K.CODICESESSIONE, U.NOMEUTENTE, K.DATACHIUSURA"),
+                  QStringLiteral("FROM KESTOLOG K"),
+                  QStringLiteral("LEFT JOIN UTENTI U ON U.CODICE = K.CODICEUTENTE"),
+                  QStringLiteral("WHERE K.CODICESESSIONE=:CHIAVE"),
+                  QStringLiteral(
+                      "INTO :CODICESESSIONE, :NOMEUTENTE, :DATACHIUSURA DO SUSPEND;")})) {
+            apri(istruzione);
+            for (; !query.Eof(); query.Next()) {
                 QString utente = query.FieldByName(QStringLiteral("NOMEUTENTE")).AsString();
                 if (!query.FieldByName(QStringLiteral("DATACHIUSURA")).IsNull())
                     utente += QStringLiteral(" (sessione chiusa)");
-                detentori.insert(query.FieldByName(QStringLiteral("IDFINESTRA")).AsString(),
-                                 {utente, query.FieldByName(QStringLiteral("FUNZIONECHIAMATA")).AsString()});
+                utenti.insert(query.FieldByName(QStringLiteral("CODICESESSIONE")).AsString(),
+                              utente);
             }
             query.Close();
         }
         lettura.Commit();
+        // A row whose session is gone names nobody, as the outer join of the log left it.
+        for (const Riga& riga : righe)
+            detentori.insert(riga.Finestra, {utenti.value(riga.Sessione), riga.Funzione});
     } catch (const fb::EErroreDB&) {
         detentori.clear();
     }
@@ -106,11 +181,16 @@ void TSemaforiForm::ButtonLiberaSemaforiClick() {
     if (piattaforma::ChiediConferma(QStringLiteral("Liberare i semafori selezionati?"))) {
         QuerySemafori.Close();
         TLottoIstruzioni lotto(QueryAux, TransazioneSemafori);
-        for (const QString& id : ListaSelezionate)
-            lotto.Esegui({QStringLiteral("UPDATE SEMAFORIF SET"), QStringLiteral("OCCUPATO=0"),
-                          QStringLiteral("WHERE ID=") + fb::Quota(id)},
-                         QStringLiteral("Errore interno di UPDATE: impossibile liberare il semaforo selezionato. "
-                                        "Riprovare"));
+        // A few statements for many marks, in the one transaction of the batch.
+        for (const QStringList& istruzione : IstruzioniPerChiavi(
+                 ListaSelezionate, {},
+                 {QStringLiteral("UPDATE SEMAFORIF SET"), QStringLiteral("OCCUPATO=0"),
+                  QStringLiteral("WHERE ID=:CHIAVE;")}))
+            lotto.Esegui(
+                istruzione,
+                QStringLiteral(
+                    "Errore interno di UPDATE: impossibile liberare il semaforo selezionato. "
+                    "Riprovare"));
         lotto.CommitRetaining();
         ApriSemafori();
     }

@@ -98,12 +98,17 @@ void TSessioniForm::ButtonChiudiSelClick() {
         return;
     QuerySessioni.Close();
     TLottoIstruzioni lotto(QueryAux, TabXForm->TransazioneUser);
-    for (const QString& codice : ListaSelezionate)
-        lotto.Esegui({QStringLiteral("UPDATE KESTOLOG SET"),
-                      QStringLiteral("DATACHIUSURA=") + fb::Quota(fb::TestoData(adesso.date())) + QStringLiteral(","),
-                      QStringLiteral("ORACHIUSURA=") + fb::Quota(fb::TestoOra(adesso.time())),
-                      QStringLiteral("WHERE CODICESESSIONE=") + fb::Quota(codice)},
-                     QStringLiteral("Errore interno di UPDATE: impossibile chiudere le sessioni selezionate. Riprovare"));
+    // A few statements for many marks, in the one transaction of the batch.
+    for (const QStringList& istruzione : IstruzioniPerChiavi(
+             ListaSelezionate, {},
+             {QStringLiteral("UPDATE KESTOLOG SET"),
+              QStringLiteral("DATACHIUSURA=") + fb::Quota(fb::TestoData(adesso.date())) +
+                  QStringLiteral(","),
+              QStringLiteral("ORACHIUSURA=") + fb::Quota(fb::TestoOra(adesso.time())),
+              QStringLiteral("WHERE CODICESESSIONE=:CHIAVE;")}))
+        lotto.Esegui(istruzione,
+                     QStringLiteral("Errore interno di UPDATE: impossibile chiudere le sessioni "
+                                    "selezionate. Riprovare"));
     lotto.Commit();
     ApriSessioni();
 }

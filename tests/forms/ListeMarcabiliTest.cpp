@@ -4,6 +4,7 @@
 #include "forms/Sessioni.h"
 
 #include "datamodule/TabX.h"
+#include "db/Indici.h"
 #include "fixture/Installazione.h"
 #include "fixture/MessaggiRegistrati.h"
 
@@ -535,6 +536,180 @@ TEST_F(Marcatura, ADoubleClickMarksTheRowClicked) {
             }
         }
     }
+}
+
+// ---- Many rows ----
+
+// A loop in the database: rows numbered from da to a, each made by the statement with I in it.
+QString Ciclo(int da, int a, const QString& istruzione) {
+    return QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = %1; BEGIN WHILE (I <= %2) DO BEGIN "
+                          "%3; I = I + 1; "
+                          "END END")
+        .arg(da)
+        .arg(a)
+        .arg(istruzione);
+}
+
+// More marks than one statement carries: semaphores 1000 to 9999 taken besides 10,
+// 20 and 30; every one marked but the multiples of 7.
+class MoltiSemafori : public Semafori {
+protected:
+    void SetUp() override {
+        Semafori::SetUp();
+        Archivio({Ciclo(1000, 9999,
+                        "INSERT INTO SEMAFORIF VALUES (:I, 'm.dll', 'FormM', 7, 1, 'NOW')")});
+    }
+    static QStringList Marche() {
+        QStringList marche;
+        for (int id = 1000; id <= 9999; ++id)
+            if (id % 7 != 0)
+                marche << QString::number(id);
+        return marche;
+    }
+    static int MultipliDiSette() {
+        int n = 0;
+        for (int id = 1000; id <= 9999; ++id)
+            n += id % 7 == 0;
+        return n;
+    }
+};
+
+TEST_F(MoltiSemafori, FreeingFreesExactlyTheMarkedOnes) {
+    TSemaforiForm finestra(nullptr, &Modulo());
+    finestra.ListaSelezionate = Marche();
+    msg->Rispondi(Risposta::Si);
+    finestra.ButtonLiberaSemafori->click();
+    EXPECT_EQ(msg->Testi(), QStringList{"Liberare i semafori selezionati?"});
+    EXPECT_EQ(ValoreArchivio("SELECT COUNT(*) FROM SEMAFORIF WHERE OCCUPATO=1"),
+              QString::number(MultipliDiSette() + 3));
+    EXPECT_EQ(
+        ValoreArchivio(
+            "SELECT COUNT(*) FROM SEMAFORIF WHERE OCCUPATO=1 AND ID >= 1000 AND MOD(ID, 7) = 0"),
+        QString::number(MultipliDiSette()));
+    EXPECT_EQ(
+        ValoreArchivio("SELECT COUNT(*) FROM SEMAFORIF WHERE OCCUPATO=1 AND ID IN (10, 20, 30)"),
+        "3");
+    EXPECT_EQ(Anomalie(), "7|||Libera semafori");
+    EXPECT_EQ(finestra.GridSemafori->model()->rowCount(), MultipliDiSette() + 3);
+}
+
+// One semaphore of the last statement refuses: those of the statements before it stay taken,
+// and the error is shown once.
+TEST_F(MoltiSemafori, AFailureInTheLastListLeavesEveryMarkTaken) {
+    Archivio({"CREATE EXCEPTION SEMAFORO_BLOCCATO 'bloccato'",
+              "CREATE TRIGGER BLOCCA_9900 FOR SEMAFORIF BEFORE UPDATE AS BEGIN "
+              "IF (NEW.ID = 9900) THEN EXCEPTION SEMAFORO_BLOCCATO; END"});
+    TSemaforiForm finestra(nullptr, &Modulo());
+    finestra.ListaSelezionate = Marche();
+    msg->Rispondi(Risposta::Si);
+    finestra.ButtonLiberaSemafori->click();
+    EXPECT_EQ(
+        msg->Testi(),
+        (QStringList{"Liberare i semafori selezionati?",
+                     "Errore interno di UPDATE: impossibile liberare il semaforo selezionato. "
+                     "Riprovare"}));
+    EXPECT_EQ(ValoreArchivio("SELECT COUNT(*) FROM SEMAFORIF WHERE OCCUPATO=1"), "9003");
+    EXPECT_EQ(finestra.GridSemafori->model()->rowCount(), 9003);
+}
+
+// "Occupato da" and "Funzione" for many semaphores read the same whether the call log has an
+// index on the window identifier (looked up one by one) or not (one reading of the log).
+// Window i of 1000..7999 is logged unless a multiple of 5, in session 4 + i % 4: D'ANGELO's
+// closed one, VERDI's open one, a closed one of a user no longer there, one not in KESTOLOG.
+TEST_F(MoltiSemafori, TheHolderReadsTheSameWithAndWithoutTheCallLogIndex) {
+    Archivio({"UPDATE SEMAFORIF SET OCCUPATO=0 WHERE ID >= 8000"});
+    Utenti(
+        {"INSERT INTO KESTOLOG VALUES (4, '2026-12-04', '11:00:00', 7, '2026-12-04', '12:00:00')",
+         "INSERT INTO KESTOLOG VALUES (5, '2026-12-05', '12:00:00', 8, NULL, NULL)",
+         "INSERT INTO KESTOLOG VALUES (6, '2026-12-05', '12:00:00', 55, '2026-12-06', NULL)",
+         Ciclo(1000, 7999,
+               "IF (MOD(I, 5) <> 0) THEN INSERT INTO KESTOLOGFUNZ (CODICESESSIONE, "
+               "FUNZIONECHIAMATA, IDFINESTRA) "
+               "VALUES (4 + MOD(:I, 4), 'F' || :I, :I)"),
+         // Launches of windows that hold no semaphore.
+         Ciclo(8000, 9999,
+               "INSERT INTO KESTOLOGFUNZ (CODICESESSIONE, FUNZIONECHIAMATA, IDFINESTRA) VALUES (5, "
+               "'G', :I)")});
+    const auto detentori = [&] {
+        TSemaforiForm finestra(nullptr, &Modulo());
+        const QStringList utente = Colonna(finestra, 6), funzione = Colonna(finestra, 7);
+        QStringList righe;
+        for (int r = 0; r < finestra.GridSemafori->model()->rowCount(); ++r)
+            righe << finestra.Righe().Chiave(r) + "=" + utente.value(r) + "|" + funzione.value(r);
+        return righe;
+    };
+    const QStringList senzaIndice = detentori();
+    ASSERT_EQ(senzaIndice.size(), 7003);
+    const QString nomi[] = {"D'ANGELO (sessione chiusa)", "VERDI", " (sessione chiusa)", ""};
+    for (int id = 1000; id <= 7999; id += 37) {
+        const QString atteso =
+            id % 5 == 0 ? QString("|") : nomi[id % 4] + "|F" + QString::number(id);
+        EXPECT_TRUE(senzaIndice.contains(QString::number(id) + "=" + atteso)) << id;
+    }
+    EXPECT_TRUE(senzaIndice.contains("30=|"));
+
+    fb::TDatabase utenti;
+    prova::ImpostaParametriApertura(utenti, installazione.FileUtenti());
+    modulo_.reset();
+    utenti.Open();
+    ASSERT_EQ(AggiungiIndiciMancanti(utenti).size(), 1);
+    utenti.Close();
+    EXPECT_EQ(detentori(), senzaIndice);
+    EXPECT_TRUE(msg->Testi().isEmpty()) << msg->Testi().join('|').toStdString();
+}
+
+// Sessions 1000 to 9999 of user 7 open besides 1 to 3; all but the multiples of 7 marked.
+class MolteSessioni : public Sessioni {
+protected:
+    void SetUp() override {
+        Sessioni::SetUp();
+        Utenti(
+            {Ciclo(1000, 9999,
+                   "INSERT INTO KESTOLOG VALUES (:I, '2026-12-01', '08:00:00', 7, NULL, NULL)")});
+    }
+    QString Aperte7() {
+        return ValoreUtenti(
+            "SELECT COUNT(*) FROM KESTOLOG WHERE CODICEUTENTE=7 AND DATACHIUSURA IS NULL");
+    }
+};
+
+TEST_F(MolteSessioni, ClosingManyClosesExactlyTheMarkedOnesAllOrNothing) {
+    Utenti({"CREATE EXCEPTION SESSIONE_BLOCCATA 'bloccata'",
+            "CREATE TRIGGER BLOCCA_9900 FOR KESTOLOG BEFORE UPDATE AS BEGIN "
+            "IF (NEW.CODICESESSIONE = 9900) THEN EXCEPTION SESSIONE_BLOCCATA; END"});
+    TSessioniForm finestra(nullptr, &Modulo());
+    QStringList marche;
+    int multipli = 0;
+    for (int codice = 1000; codice <= 9999; ++codice) {
+        if (codice % 7 != 0)
+            marche << QString::number(codice);
+        else
+            ++multipli;
+    }
+    finestra.ListaSelezionate = marche;
+    msg->Rispondi(Risposta::Si);
+    finestra.ButtonChiudiSel->click();
+    EXPECT_EQ(msg->Testi().value(1),
+              "Errore interno di UPDATE: impossibile chiudere le sessioni selezionate. Riprovare");
+    EXPECT_EQ(Aperte7(), "9003") << "a failure in the last statement closes nothing";
+
+    // Without the one that refuses, the others all close.
+    finestra.ListaSelezionate.removeAll("9900");
+    msg->Svuota();
+    msg->Rispondi(Risposta::Si);
+    finestra.ButtonChiudiSel->click();
+    EXPECT_EQ(msg->Testi(), QStringList{"Effettuare la chiusura delle sessioni selezionate?"});
+    EXPECT_EQ(Aperte7(), QString::number(multipli + 4));
+    EXPECT_EQ(ValoreUtenti("SELECT COUNT(*) FROM KESTOLOG WHERE DATACHIUSURA IS NULL AND "
+                           "CODICESESSIONE >= 1000 AND "
+                           "(MOD(CODICESESSIONE, 7) = 0 OR CODICESESSIONE = 9900)"),
+              QString::number(multipli + 1));
+    EXPECT_EQ(
+        ValoreUtenti(
+            "SELECT COUNT(DISTINCT CAST(DATACHIUSURA AS VARCHAR(10)) || ORACHIUSURA) FROM KESTOLOG "
+            "WHERE DATACHIUSURA IS NOT NULL AND CODICESESSIONE >= 1000"),
+        "1");
+    EXPECT_EQ(finestra.GridSessioni->model()->rowCount(), multipli + 4);
 }
 
 // Marks given to the list directly, not through the grid, are what the next painting shows.

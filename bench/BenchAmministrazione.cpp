@@ -127,9 +127,8 @@ void Prepara(const bench::Installazione& installazione, const Dimensioni& d) {
 }
 
 // Sessions 1..S open for the benchmark's user; log rows spread over them, window identifiers
-// 1..L; semaphores taken every 15th identifier (so they are spread over the whole log), and
-// as many freed ones of the launched window and of its linked one: their history.
-void Riempi(const bench::Installazione& installazione, const Dimensioni& d) {
+// 1..L.
+void RiempiUtenti(const bench::Installazione& installazione, const Dimensioni& d) {
     installazione.Utenti(
         {QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN "
                         "INSERT INTO KESTOLOG VALUES (:I, '2026-01-01', '08:00:00', 1, NULL, "
@@ -143,6 +142,11 @@ void Riempi(const bench::Installazione& installazione, const Dimensioni& d) {
              "'Funzione' || MOD(:I, 97), :I); I = I + 1; END END")
              .arg(d.Log)
              .arg(d.Sessioni)});
+}
+
+// Semaphores taken every 15th window identifier (so they are spread over the whole log), and
+// as many freed ones of the launched window and of its linked one: their history.
+void RiempiArchivio(const bench::Installazione& installazione, const Dimensioni& d) {
     installazione.Archivio(
         {QStringLiteral(
              "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN "
@@ -349,25 +353,37 @@ int Esegui(const Dimensioni& d, bool soloSenzaIndici) {
 
     std::printf("%-44s %-8s %10s %10s %10s %4s\n", "operation", "indexes", "median ms", "min",
                 "max", "n");
-    Serie vuoto, pieno, pienoIndici;
+    Serie vuoto, soloLog, pieno, pienoIndici, vuotoAncora;
     Finestre senza, con;
+    const auto stampaLancio = [&](const char* dati, const char* indici, const Serie& serie) {
+        const QByteArray nota =
+            serie.Ms.empty() || &serie == &vuoto
+                ? QByteArray()
+                : "x" +
+                      QByteArray::number(bench::Mediana(serie.Ms) / bench::Mediana(vuoto.Ms), 'f',
+                                         2) +
+                      " of the empty log (target <= 1.1)";
+        StampaSerie(QByteArray(QByteArray("launch (form X, handle written), ") + dati).constData(),
+                    indici, serie, nota.constData());
+    };
+    const QByteArray log = QByteArray::number(d.Log) + "-row log";
+    const QByteArray storia = log + ", " + QByteArray::number(d.Semafori) + " freed semaphores";
     {
         Postazione postazione(libreria);
         MisuraLanci(installazione, postazione, d.GiriLancio, vuoto);
-        StampaSerie("launch, form X writing its handle, empty log", "-", vuoto);
-        const auto inizio = Orologio::now();
-        Riempi(installazione, d);
-        std::fprintf(stderr, "data built in %.1f s\n", bench::Ms(Orologio::now() - inizio) / 1000);
+        stampaLancio("empty log", "-", vuoto);
+        auto inizio = Orologio::now();
+        RiempiUtenti(installazione, d);
+        std::fprintf(stderr, "call log built in %.1f s\n",
+                     bench::Ms(Orologio::now() - inizio) / 1000);
+        MisuraLanci(installazione, postazione, d.GiriLancio, soloLog);
+        stampaLancio(log.constData(), "none", soloLog);
+        inizio = Orologio::now();
+        RiempiArchivio(installazione, d);
+        std::fprintf(stderr, "semaphores built in %.1f s\n",
+                     bench::Ms(Orologio::now() - inizio) / 1000);
         MisuraLanci(installazione, postazione, d.GiriLancio, pieno);
-        StampaSerie(QByteArray("launch, form X writing its handle, " + QByteArray::number(d.Log) +
-                               "-row log")
-                        .constData(),
-                    "none", pieno,
-                    QByteArray("x" +
-                               QByteArray::number(
-                                   bench::Mediana(pieno.Ms) / bench::Mediana(vuoto.Ms), 'f', 2) +
-                               " of the empty log (target <= 1.1)")
-                        .constData());
+        stampaLancio(storia.constData(), "none", pieno);
         MisuraFinestre(installazione, postazione, d, senza);
         StampaFinestre("none", senza, d);
     }
@@ -386,18 +402,21 @@ int Esegui(const Dimensioni& d, bool soloSenzaIndici) {
     {
         Postazione postazione(libreria);
         MisuraLanci(installazione, postazione, d.GiriLancio, pienoIndici);
-        StampaSerie(
-            QByteArray("launch, form X writing its handle, " + QByteArray::number(d.Log) +
-                       "-row log")
-                .constData(),
-            "added", pienoIndici,
-            QByteArray("x" +
-                       QByteArray::number(bench::Mediana(pienoIndici.Ms) / bench::Mediana(vuoto.Ms),
-                                          'f', 2) +
-                       " of the empty log (target <= 1.1)")
-                .constData());
+        stampaLancio(storia.constData(), "added", pienoIndici);
         MisuraFinestre(installazione, postazione, d, con);
         StampaFinestre("added", con, d);
+    }
+    {
+        // The empty log once more, in an installation of its own, as the machine is now.
+        bench::Installazione altra(QString{});
+        Prepara(altra, d);
+        // A link to the same file: the loader finds the instance already loaded.
+        if (!QFile::link(copia, altra.Directory() + Libreria))
+            throw std::runtime_error(
+                "cannot link LibreriaFinestraBench.so beside the installation");
+        Postazione postazione(libreria);
+        MisuraLanci(altra, postazione, d.GiriLancio, vuotoAncora);
+        stampaLancio("empty log, measured again at the end", "-", vuotoAncora);
     }
     if (messaggi.Altri)
         std::printf("note: %d message boxes other than confirmations appeared (see stderr)\n",

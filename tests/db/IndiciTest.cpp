@@ -106,8 +106,9 @@ TEST(Manutenzione, LeavesAloneWhatIsServedOrCannotBeIndexed) {
         EXPECT_EQ(aggiunti.size(), caso.aggiunge ? 1 : 0) << qPrintable(aggiunti.join('|'));
         EXPECT_EQ(IndiciDi(inst.FileUtenti(), "KESTOLOGFUNZ").contains("IX_KESTOLOGFUNZ_FINESTRA"),
                   caso.aggiunge);
-        if (caso.aggiunge)
+        if (caso.aggiunge) {
             EXPECT_TRUE(Esiste(inst.FileUtenti(), "KESTOLOGFUNZ", {"IDFINESTRA"}));
+        }
     }
 }
 

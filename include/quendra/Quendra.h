@@ -77,6 +77,10 @@
  * - the window's handle: ScritturaHandleDiApertura.
  * A grid shows and edits a dataset through TModelloDataSet (forms/ModelloDataSet.h):
  * Modello.CollegaVista(Griglia) makes it the view's model and keeps view and dataset on one row.
+ * A dataset reads its rows as they are wanted: a page when it opens, more as the grid scrolls
+ * and as Next, Last, Locate and bookmarks need them (Ctrl+End in the grid reads the rest).
+ * RecordCount is the number of rows read so far; loop with First/Next/Eof, or call FetchAll
+ * first, where every row is needed (a report does).
  *
  * Everything runs on the user-interface thread. Database failures are fb::EErroreDB; run
  * the work of a button under piattaforma::Protetto (piattaforma/Protezione.h), which reports

@@ -79,9 +79,11 @@ bool TBaseMainForm::EsisteColonna(const QString& tabella, const QString& colonna
 
 namespace {
 
-// At the start: a window's worth and more, read before the window shows.
+// At the start: a window's worth and more, read before the window shows; the rest once the
+// window has had time to show and paint, in turns short enough to keep it answering.
 constexpr int PrimiUtenti = 300;
-constexpr int UtentiPerVolta = 5000;
+constexpr int AttesaPrimaDelRestoMs = 100;
+constexpr int UtentiPerVolta = 2000;
 
 } // namespace
 
@@ -113,7 +115,8 @@ void TBaseMainForm::CaricaUtentiElencabili(bool tutti) {
     if (ListaUtenti2->count() > 0)
         ListaUtenti2->setCurrentRow(0);
     if (utentiDaElencare_)
-        QTimer::singleShot(0, this, piattaforma::Protetto([this] { ElencaAltriUtenti(); }));
+        QTimer::singleShot(AttesaPrimaDelRestoMs, this,
+                           piattaforma::Protetto([this] { ElencaAltriUtenti(); }));
 }
 
 void TBaseMainForm::AccodaUtenti(int quanti) {

@@ -133,8 +133,7 @@ TEST_F(Login, ALongListOfUsersIsCompleteOnceTheWindowIsUp) {
         EXPECT_EQ(combo, lista);
         return combo;
     };
-    for (int giro = 0; giro < 100 && f.ComboUtenti1->count() < attesi.size(); ++giro)
-        QCoreApplication::processEvents();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.ComboUtenti1->count() >= attesi.size(); }, 10000));
     QStringList visti = elencati();
     ASSERT_EQ(visti.size(), attesi.size());
     EXPECT_EQ(visti.mid(4), attesi.mid(4));

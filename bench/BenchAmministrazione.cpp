@@ -95,22 +95,12 @@ private:
     int32_t (*handle_)() = nullptr;
 };
 
-QString IstruzioneVoce(int menu, const QString& descrizione, const QString& funzione) {
-    return QStringLiteral("INSERT INTO DETTMENU (PROGRAMMA, MENU, LIVELLOMENU, MENUPREC, VISIBILE, "
-                          "DESCRIZIONE, DLL, FUNZIONE) VALUES (1, %1, %2, %3, '1', %4, %5, %6)")
-        .arg(menu)
-        .arg(menu == 1 ? 0 : 1)
-        .arg(menu == 1 ? QStringLiteral("NULL") : QStringLiteral("1"))
-        .arg(Quota(descrizione), funzione.isEmpty() ? QStringLiteral("NULL") : Quota(Libreria),
-             funzione.isEmpty() ? QStringLiteral("NULL") : Quota(funzione));
-}
-
 void Prepara(const bench::Installazione& installazione, const Dimensioni& d) {
     QStringList utenti = bench::IstruzioniUtente(installazione);
     utenti << QStringLiteral("INSERT INTO PROGRAMMI (CODICE, DESCRIZIONE) VALUES (1, 'Programma')")
            << QStringLiteral("INSERT INTO DETTPROGETTI (PROGETTO, PROGRAMMA) VALUES (1, 1)")
-           << IstruzioneVoce(1, QStringLiteral("Funzioni"), {})
-           << IstruzioneVoce(MenuLancio, QStringLiteral("Finestra"), Funzione)
+           << bench::IstruzioneVoce(1, QStringLiteral("Funzioni"), Libreria, {})
+           << bench::IstruzioneVoce(MenuLancio, QStringLiteral("Finestra"), Libreria, Funzione)
            // The program's own sessions and launches come after the ones built later.
            << QStringLiteral("SET GENERATOR CODICESESSIONEKESTOLOG TO %1").arg(d.Sessioni)
            << QStringLiteral("SET GENERATOR IDFINESTRAKESTOLOGFUNZCOUNTER TO %1").arg(d.Log);

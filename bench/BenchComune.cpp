@@ -328,6 +328,16 @@ QStringList IstruzioniUtente(const Installazione& installazione) {
         IstruzioneParametro(QStringLiteral("Archivio"), installazione.FileArchivio(), 1)};
 }
 
+QString IstruzioneVoce(int menu, const QString& descrizione, const QString& dll, const QString& funzione) {
+    return QStringLiteral("INSERT INTO DETTMENU (PROGRAMMA, MENU, LIVELLOMENU, MENUPREC, VISIBILE, "
+                          "DESCRIZIONE, DLL, FUNZIONE) VALUES (1, %1, %2, %3, '1', %4, %5, %6)")
+        .arg(menu)
+        .arg(menu == 1 ? 0 : 1)
+        .arg(menu == 1 ? QStringLiteral("NULL") : QStringLiteral("1"))
+        .arg(fb::Quota(descrizione), funzione.isEmpty() ? QStringLiteral("NULL") : fb::Quota(dll),
+             funzione.isEmpty() ? QStringLiteral("NULL") : fb::Quota(funzione));
+}
+
 QString IstruzioneParametro(const QString& nome, const QString& valore, int progressivo) {
     return QStringLiteral("INSERT INTO TABNORVANE (UTENTE, INTESTAZIONE, PARAMETRO, VALORE, "
                           "PROGRESSIVO) VALUES (1, %1, %2, %3, %4)")

@@ -208,6 +208,9 @@ inline const QString Libreria = QStringLiteral("LibreriaBench.so");
 QStringList IstruzioniUtente(const Installazione& installazione);
 // A maker parameter of that user and company.
 QString IstruzioneParametro(const QString& nome, const QString& valore, int progressivo);
+// A menu row of program 1: row 1 is the top entry, every other one sits under it; an entry
+// with a function runs it from that library.
+QString IstruzioneVoce(int menu, const QString& descrizione, const QString& dll, const QString& funzione);
 
 // Chooses the benchmark's user on the default page, as a user does before clicking OK.
 void ScegliUtente(TBaseMainForm& finestra);

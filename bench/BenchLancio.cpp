@@ -59,27 +59,17 @@ private:
 // One program, "Funzioni" on the menu bar with a few entries under it; entry 3 runs ApriX in
 // mode 1. The window is critical and linked to another one whose semaphore is free, so both
 // semaphore counts have rows to join.
-QString IstruzioneVoce(int menu, const QString& descrizione, const QString& funzione) {
-    return QStringLiteral("INSERT INTO DETTMENU (PROGRAMMA, MENU, LIVELLOMENU, MENUPREC, VISIBILE, "
-                          "DESCRIZIONE, DLL, FUNZIONE) VALUES (1, %1, %2, %3, '1', %4, %5, %6)")
-        .arg(menu)
-        .arg(menu == 1 ? 0 : 1)
-        .arg(menu == 1 ? QStringLiteral("NULL") : QStringLiteral("1"))
-        .arg(Quota(descrizione), funzione.isEmpty() ? QStringLiteral("NULL") : Quota(Libreria),
-             funzione.isEmpty() ? QStringLiteral("NULL") : Quota(funzione));
-}
-
 QStringList IstruzioniUtenti(const bench::Installazione& installazione) {
     QStringList istruzioni = bench::IstruzioniUtente(installazione);
     istruzioni.append(QStringLiteral("INSERT INTO PROGRAMMI (CODICE, DESCRIZIONE) VALUES (1, %1)")
                           .arg(Quota(QStringLiteral("Programma"))));
     istruzioni.append(
         QStringLiteral("INSERT INTO DETTPROGETTI (PROGETTO, PROGRAMMA) VALUES (1, 1)"));
-    istruzioni.append(IstruzioneVoce(1, QStringLiteral("Funzioni"), {}));
+    istruzioni.append(bench::IstruzioneVoce(1, QStringLiteral("Funzioni"), Libreria, {}));
     for (int menu = 2; menu <= 6; ++menu)
         istruzioni.append(
-            IstruzioneVoce(menu, QStringLiteral("Voce %1").arg(menu),
-                           menu == MenuLancio ? Funzione : QStringLiteral("Altra%1X").arg(menu)));
+            bench::IstruzioneVoce(menu, QStringLiteral("Voce %1").arg(menu), Libreria,
+                                  menu == MenuLancio ? Funzione : QStringLiteral("Altra%1X").arg(menu)));
     return istruzioni;
 }
 

@@ -42,6 +42,8 @@ bool TAvanzamentoLettura::Avanza(int righe) {
         return true;
     dialogo_->setLabelText(
         QStringLiteral("Righe lette: %1").arg(QLocale(QLocale::Italian).toString(righe)));
-    QApplication::processEvents();
+    // The box's button, not a stop signal: its handler would close the windows whose dataset
+    // is reading under this call. It is handled once the read is over or stopped.
+    QApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
     return dialogo_ && !dialogo_->wasCanceled();
 }

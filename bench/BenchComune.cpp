@@ -10,15 +10,22 @@
 #include "fb/Errore.h"
 #include "fb/Transazione.h"
 #include "fb/Valori.h"
+#include "forms/SelezDitta.h"
 #include "piattaforma/Codifica.h"
 #include "piattaforma/Percorsi.h"
 
 #include <ibase.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -309,12 +316,55 @@ void Installazione::CreaDatabase(const QString& relativo, const QString& sezione
                    "\r\nAlias=" + piattaforma::ACp1252(percorso) + "\r\n");
 }
 
+QString Installazione::CreaArchivio(const QString& relativo) const {
+    CreaDatabase(relativo, QStringLiteral("archivio"));
+    return Directory() + relativo;
+}
+
 void Installazione::Utenti(const QStringList& istruzioni) const {
     EseguiSu(NomeUtenti(), istruzioni);
 }
 
 void Installazione::Archivio(const QStringList& istruzioni) const {
     EseguiSu(NomeArchivio(), istruzioni);
+}
+
+void Installazione::Esegui(const QString& relativo, const QStringList& istruzioni) const {
+    EseguiSu(NomeDatabase(relativo), istruzioni);
+}
+
+std::vector<QStringList> Installazione::Leggi(const QString& relativo,
+                                              const QString& select) const {
+    fb::TDatabase database;
+    database.DatabaseName = NomeDatabase(relativo);
+    database.Params = {QStringLiteral("user_name=SYSDBA"),
+                       QStringLiteral("password=") + QLatin1String(Password)};
+    database.Open();
+    fb::TTransazione transazione(&database);
+    transazione.StartTransaction();
+    fb::TQuery query(&database, &transazione);
+    query.ApriSQL({select});
+    std::vector<QStringList> righe;
+    for (; !query.Eof(); query.Next()) {
+        QStringList campi;
+        for (int i = 0; i < query.FieldCount(); ++i)
+            campi.append(query.Fields(i).AsString());
+        righe.push_back(campi);
+    }
+    query.Close();
+    transazione.Commit();
+    return righe;
+}
+
+QStringList IstruzioniClienti(int righe) {
+    return {QStringLiteral(
+                "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN "
+                "WHILE (I <= %1) DO BEGIN "
+                "INSERT INTO CLIFOR (CODICE, RAGIONESOCIALE, CITTA, PARTITAIVA, FIDO, CLIENTEDAL) "
+                "VALUES (:I, 'Cliente numero ' || :I, 'Città ' || MOD(:I, 97), LPAD(:I, 11, '0'), "
+                ":I * 1.5, DATEADD(:I DAY TO DATE '1990-01-01')); I = I + 1; END END")
+                .arg(righe),
+            QStringLiteral("SET GENERATOR GEN_CLIFOR TO %1").arg(righe)};
 }
 
 // ---- the access window -------------------------------------------------------------------
@@ -347,6 +397,52 @@ QString IstruzioneParametro(const QString& nome, const QString& valore, int prog
 
 void ScegliUtente(TBaseMainForm& finestra) {
     finestra.ComboUtenti1->setCurrentIndex(finestra.ComboUtenti1->findText(UtenteBench));
+}
+
+SceltaDitta::SceltaDitta(QString ditta) : ditta_(std::move(ditta)) {
+    qApp->installEventFilter(this);
+}
+
+SceltaDitta::~SceltaDitta() {
+    qApp->removeEventFilter(this);
+}
+
+bool SceltaDitta::eventFilter(QObject* oggetto, QEvent* evento) {
+    auto* dialogo = qobject_cast<TSelezDittaForm*>(oggetto);
+    if (dialogo && evento->type() == QEvent::Show) {
+        QPointer<TSelezDittaForm> guardia(dialogo);
+        const QString ditta = ditta_;
+        QMetaObject::invokeMethod(
+            dialogo,
+            [guardia, ditta] {
+                if (!guardia)
+                    return;
+                const auto righe = guardia->ListBoxSelDitta->findItems(ditta, Qt::MatchExactly);
+                if (!righe.isEmpty())
+                    guardia->ListBoxSelDitta->setCurrentItem(righe.first());
+                guardia->ButtonOk->click();
+            },
+            Qt::QueuedConnection);
+    }
+    return false;
+}
+
+LibreriaBench::LibreriaBench(const QString& percorso)
+    : libreria_(dlopen(QFile::encodeName(percorso).constData(), RTLD_NOW | RTLD_LOCAL)) {
+    if (libreria_ == nullptr)
+        throw std::runtime_error("cannot load " + percorso.toStdString());
+    ultima_ = reinterpret_cast<int64_t (*)()>(dlsym(libreria_, "LibreriaBenchUltimaChiamata"));
+    chiamate_ = reinterpret_cast<int32_t (*)()>(dlsym(libreria_, "LibreriaBenchChiamate"));
+    if (!ultima_ || !chiamate_)
+        throw std::runtime_error("LibreriaBench.so lacks its reading exports");
+}
+
+Orologio::time_point LibreriaBench::UltimaChiamata() const {
+    return Orologio::time_point(std::chrono::nanoseconds(ultima_()));
+}
+
+int LibreriaBench::Chiamate() const {
+    return chiamate_();
 }
 
 std::set<ChiaveTransazione> TransazioniAttive(const TBaseMainForm& finestra) {

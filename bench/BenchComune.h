@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -21,6 +22,8 @@
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+#include <QObject>
 
 class TBaseMainForm;
 
@@ -184,18 +187,28 @@ public:
     // The names the program attaches.
     QString NomeUtenti() const;
     QString NomeArchivio() const;
+    // The name to attach the database at a path relative to the installation.
+    QString NomeDatabase(const QString& relativo) const;
+    // A further company archive at that relative path, built like the first, with its
+    // dati.ini through a server; its file path, as an "Archivio" parameter names it.
+    QString CreaArchivio(const QString& relativo) const;
 
     // Statements run one by one, each committed.
     void Utenti(const QStringList& istruzioni) const;
     void Archivio(const QStringList& istruzioni) const;
+    void Esegui(const QString& relativo, const QStringList& istruzioni) const;
+    // Every row of a select on the database at a relative path, each field as text.
+    std::vector<QStringList> Leggi(const QString& relativo, const QString& select) const;
 
 private:
-    QString NomeDatabase(const QString& relativo) const;
     void CreaDatabase(const QString& relativo, const QString& sezione) const;
 
     QTemporaryDir dir_;
     QString server_;
 };
+
+// Customers 1 to righe in CLIFOR, and its generator past them.
+QStringList IstruzioniClienti(int righe);
 
 // ---- the access window ----
 
@@ -214,6 +227,39 @@ QString IstruzioneVoce(int menu, const QString& descrizione, const QString& dll,
 
 // Chooses the benchmark's user on the default page, as a user does before clicking OK.
 void ScegliUtente(TBaseMainForm& finestra);
+
+// Answers the company dialog as soon as it shows: the given company, then OK. Queued, so the
+// dialog's own loop runs it at once, with no polling in the timed path.
+class SceltaDitta : public QObject {
+public:
+    explicit SceltaDitta(QString ditta);
+    ~SceltaDitta() override;
+    SceltaDitta(const SceltaDitta&) = delete;
+    SceltaDitta& operator=(const SceltaDitta&) = delete;
+
+protected:
+    bool eventFilter(QObject* oggetto, QEvent* evento) override;
+
+private:
+    QString ditta_;
+};
+
+// LibreriaBench.so as the program loaded it: the same file, so the same instance, whose
+// exports tell when and how often its functions were called.
+class LibreriaBench {
+public:
+    explicit LibreriaBench(const QString& percorso);
+    LibreriaBench(const LibreriaBench&) = delete;
+    LibreriaBench& operator=(const LibreriaBench&) = delete;
+
+    Orologio::time_point UltimaChiamata() const;
+    int Chiamate() const;
+
+private:
+    void* libreria_;
+    int64_t (*ultima_)() = nullptr;
+    int32_t (*chiamate_)() = nullptr;
+};
 // The window's transactions that are active, as the replay needs to know them.
 std::set<ChiaveTransazione> TransazioniAttive(const TBaseMainForm& finestra);
 

@@ -16,8 +16,6 @@
 #include <QFile>
 #include <QPushButton>
 
-#include <dlfcn.h>
-
 #include <cstdio>
 #include <stdexcept>
 
@@ -29,32 +27,6 @@ using fb::Quota;
 
 const QString Funzione = QStringLiteral("ApriX");
 constexpr int MenuLancio = 3;
-
-// The library as the program loaded it: the same file, so the same instance.
-class LibreriaBench {
-public:
-    explicit LibreriaBench(const QString& percorso)
-        : libreria_(dlopen(QFile::encodeName(percorso).constData(), RTLD_NOW | RTLD_LOCAL)) {
-        if (libreria_ == nullptr)
-            throw std::runtime_error("cannot load " + percorso.toStdString());
-        ultima_ = reinterpret_cast<int64_t (*)()>(dlsym(libreria_, "LibreriaBenchUltimaChiamata"));
-        chiamate_ = reinterpret_cast<int32_t (*)()>(dlsym(libreria_, "LibreriaBenchChiamate"));
-        if (!ultima_ || !chiamate_)
-            throw std::runtime_error("LibreriaBench.so lacks its reading exports");
-    }
-    LibreriaBench(const LibreriaBench&) = delete;
-    LibreriaBench& operator=(const LibreriaBench&) = delete;
-
-    Orologio::time_point UltimaChiamata() const {
-        return Orologio::time_point(std::chrono::nanoseconds(ultima_()));
-    }
-    int Chiamate() const { return chiamate_(); }
-
-private:
-    void* libreria_;
-    int64_t (*ultima_)() = nullptr;
-    int32_t (*chiamate_)() = nullptr;
-};
 
 // One program, "Funzioni" on the menu bar with a few entries under it; entry 3 runs ApriX in
 // mode 1. The window is critical and linked to another one whose semaphore is free, so both
@@ -94,7 +66,7 @@ QAction* VoceLancio(const TBaseMainForm& finestra) {
 }
 
 // The click, timed until the export notes its call; or recorded when asked.
-double EseguiLancio(TBaseMainForm& finestra, const LibreriaBench& libreria,
+double EseguiLancio(TBaseMainForm& finestra, const bench::LibreriaBench& libreria,
                     bench::Registrazione* registrazione = nullptr) {
     QAction* voce = VoceLancio(finestra);
     const int prima = libreria.Chiamate();
@@ -121,7 +93,7 @@ Risultato MisuraModo(const bench::Modo& modo, const bench::Opzioni& o) {
     const QString copia = installazione.Directory() + Libreria;
     if (!QFile::copy(QCoreApplication::applicationDirPath() + QLatin1Char('/') + Libreria, copia))
         throw std::runtime_error("cannot copy LibreriaBench.so beside the installation");
-    const LibreriaBench libreria(copia);
+    const bench::LibreriaBench libreria(copia);
     // The rows every launch adds, so each one meets the tables alike.
     const auto ripulisci = [&] {
         installazione.Utenti({QStringLiteral("DELETE FROM KESTOLOGFUNZ")});

@@ -12,11 +12,8 @@
 #include "datamodule/TabX.h"
 #include "fb/Errore.h"
 #include "fb/Valori.h"
-#include "forms/SelezDitta.h"
 
 #include <QAction>
-#include <QListWidget>
-#include <QPointer>
 #include <QColor>
 #include <QImage>
 #include <QPainter>
@@ -247,40 +244,6 @@ void VerificaMenu(const TBaseMainForm& finestra, const QString& ditta) {
         throw std::runtime_error("the window is not logged in on the expected company");
 }
 
-// Answers the company dialog as soon as it shows: the given company, then OK. Queued, so the
-// dialog's own loop runs it at once, with no polling in the timed path.
-class SceltaDitta : public QObject {
-public:
-    explicit SceltaDitta(QString ditta) : ditta_(std::move(ditta)) { qApp->installEventFilter(this); }
-    ~SceltaDitta() override { qApp->removeEventFilter(this); }
-    SceltaDitta(const SceltaDitta&) = delete;
-    SceltaDitta& operator=(const SceltaDitta&) = delete;
-
-protected:
-    bool eventFilter(QObject* oggetto, QEvent* evento) override {
-        auto* dialogo = qobject_cast<TSelezDittaForm*>(oggetto);
-        if (dialogo && evento->type() == QEvent::Show) {
-            QPointer<TSelezDittaForm> guardia(dialogo);
-            const QString ditta = ditta_;
-            QMetaObject::invokeMethod(
-                dialogo,
-                [guardia, ditta] {
-                    if (!guardia)
-                        return;
-                    const auto righe = guardia->ListBoxSelDitta->findItems(ditta, Qt::MatchExactly);
-                    if (!righe.isEmpty())
-                        guardia->ListBoxSelDitta->setCurrentItem(righe.first());
-                    guardia->ButtonOk->click();
-                },
-                Qt::QueuedConnection);
-        }
-        return false;
-    }
-
-private:
-    QString ditta_;
-};
-
 struct Percorso {
     bench::Misure Login, Ditta;
 };
@@ -304,7 +267,7 @@ void GiroNostro(const bench::Modo& modo, Percorso& p) {
     const auto finestra = NuovaFinestra();
     bench::Misura(modo, p.Login, [&] { finestra->ButtonOk->click(); });
     VerificaMenu(*finestra, bench::DittaBench);
-    SceltaDitta scelta(AltraDitta);
+    bench::SceltaDitta scelta(AltraDitta);
     bench::Misura(modo, p.Ditta, [&] { finestra->CambioDitta(); });
     VerificaMenu(*finestra, AltraDitta);
 }
@@ -323,7 +286,7 @@ void GiroRiferimento(const bench::Modo& modo, const bench::Installazione& instal
 void ContaIstruzioni(Percorso& p, bool elenca, const QString& nomeModo) {
     const auto finestra = NuovaFinestra();
     const bench::Registrazione login = bench::Registra(*finestra, [&] { finestra->ButtonOk->click(); });
-    SceltaDitta scelta(AltraDitta);
+    bench::SceltaDitta scelta(AltraDitta);
     const bench::Registrazione ditta = bench::Registra(*finestra, [&] { finestra->CambioDitta(); });
     p.Login.Istruzioni = static_cast<int>(login.Istruzioni.size());
     p.Ditta.Istruzioni = static_cast<int>(ditta.Istruzioni.size());

@@ -34,16 +34,6 @@ using bench::Orologio;
 // The rows an editing dataset reads at its opening.
 constexpr int RighePerPagina = 500;
 
-QStringList IstruzioniClienti(int righe) {
-    return {QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN "
-                           "WHILE (I <= %1) DO BEGIN "
-                           "INSERT INTO CLIFOR (CODICE, RAGIONESOCIALE, CITTA, PARTITAIVA, FIDO, CLIENTEDAL) "
-                           "VALUES (:I, 'Cliente numero ' || :I, 'Città ' || MOD(:I, 97), LPAD(:I, 11, '0'), "
-                           ":I * 1.5, DATEADD(:I DAY TO DATE '1990-01-01')); I = I + 1; END END")
-                .arg(righe),
-            QStringLiteral("SET GENERATOR GEN_CLIFOR TO %1").arg(righe)};
-}
-
 // The process's peak resident memory starts again from what it holds now.
 void AzzeraPicco() {
     std::ofstream azzera("/proc/self/clear_refs");
@@ -120,7 +110,7 @@ struct Risultato {
 
 Risultato MisuraModo(const QString& modo, const QString& server, const bench::Opzioni& o, int righe) {
     bench::Installazione installazione(server);
-    installazione.Archivio(IstruzioniClienti(righe));
+    installazione.Archivio(bench::IstruzioniClienti(righe));
     const QString copia = installazione.Directory() + QStringLiteral("Anagrafiche.so");
     if (!QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/Anagrafiche.so"), copia))
         throw std::runtime_error("cannot copy Anagrafiche.so beside the installation");

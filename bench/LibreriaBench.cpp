@@ -29,3 +29,8 @@ QUENDRA_ESPORTA int64_t LibreriaBenchUltimaChiamata() {
 QUENDRA_ESPORTA int32_t LibreriaBenchChiamate() {
     return chiamate;
 }
+
+// A window with no semaphore, for the load benchmark's plain launches: counted alike.
+QUENDRA_ESPORTA int32_t QUENDRA_STDCALL ApriSempliceX(int32_t utente, int32_t idFinestra) {
+    return ApriX(utente, idFinestra);
+}

@@ -229,11 +229,16 @@ public:
             std::vector<Intervallo> ordinati = intervalli;
             std::sort(ordinati.begin(), ordinati.end(),
                       [](const auto& a, const auto& b) { return a.Da < b.Da; });
-            for (std::size_t i = 1; i < ordinati.size(); ++i)
-                if (ordinati[i].Da < ordinati[i - 1].A)
+            // Against the one held longest so far, which a short one after it may not hide.
+            std::size_t lunga = 0;
+            for (std::size_t i = 1; i < ordinati.size(); ++i) {
+                if (ordinati[i].Da < ordinati[lunga].A)
                     guasti.append(
                         QStringLiteral("%1: the critical window was open at %2 and %3 at once")
-                            .arg(ditta, ordinati[i - 1].Utente, ordinati[i].Utente));
+                            .arg(ditta, ordinati[lunga].Utente, ordinati[i].Utente));
+                if (ordinati[i].A > ordinati[lunga].A)
+                    lunga = i;
+            }
         }
         int semafori = 0;
         for (int d = 0; d < Archivi.size(); ++d) {

@@ -149,7 +149,8 @@ Risultato MisuraModo(const bench::Modo& modo, const bench::Opzioni& o) {
 }
 
 void Stampa(const bench::Modo& modo, const Risultato& r) {
-    bench::StampaRiga(modo, "launch", r.Nostro, r.Riferimento, bench::Obiettivo(modo, "<= 0.5", "-"));
+    bench::StampaRiga(modo, "launch", r.Nostro, r.Riferimento,
+                      bench::Obiettivo(modo, "<= 0.4", "-"));
     if (r.Messaggi)
         std::printf("%-12s note: %d message boxes appeared during the timed launches (see stderr)\n",
                     qPrintable(modo.Nome), r.Messaggi);

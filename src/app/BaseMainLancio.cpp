@@ -38,26 +38,28 @@ const QString InizioErrorePulsantone = QStringLiteral(
 } // namespace
 
 void TBaseMainForm::EseguiFunzioneVoce(qint32 programma, qint32 menu, int modo) {
-    if (!MantieniStdMin) {
-        fb::TQuery& profilo =
-            PreparataAux({QStringLiteral("SELECT LIVELLOPREDEFINITO FROM PROFILI WHERE"), QStringLiteral("CODICE=:CODICE")});
-        profilo.ParamByName(QStringLiteral("CODICE")).AsString(QString::number(CodiceProfilo));
-        profilo.Open();
-        const bool esiste = !profilo.Eof();
-        profilo.Close();
-        if (!esiste) {
-            piattaforma::MostraErrore(QStringLiteral("Errore di configurazione dell'utente ") + TabXForm->GetNomeUser() +
-                                      QStringLiteral(": il profilo sicurezza assegnato non esiste"));
-            return;
-        }
-    }
-    fb::TQuery& voce = PreparataAux({QStringLiteral("SELECT DLL, FUNZIONE, LIVELLO2VERSIONE, PARAMETRIBLOB"),
-                                     QStringLiteral("FROM DETTMENU WHERE"), QStringLiteral("(PROGRAMMA=:PROGRAMMA)AND"),
-                                     QStringLiteral("(MENU=:MENU)")});
+    // The profile's check and the entry in one statement, one round trip: the entry's columns
+    // are NULL when it is missing, and PROFILO counts the profile's rows.
+    QStringList righe{
+        QStringLiteral("SELECT V.DLL, V.FUNZIONE, V.LIVELLO2VERSIONE, V.PARAMETRIBLOB, V.MENU")};
+    if (!MantieniStdMin)
+        righe << QStringLiteral(", (SELECT COUNT(*) FROM PROFILI WHERE CODICE=:CODICE) PROFILO");
+    righe << QStringLiteral(
+        "FROM RDB$DATABASE LEFT JOIN DETTMENU V ON (V.PROGRAMMA=:PROGRAMMA)AND(V.MENU=:MENU)");
+    fb::TQuery& voce = PreparataAux(righe);
+    if (!MantieniStdMin)
+        voce.ParamByName(QStringLiteral("CODICE")).AsString(QString::number(CodiceProfilo));
     voce.ParamByName(QStringLiteral("PROGRAMMA")).AsString(QString::number(programma));
     voce.ParamByName(QStringLiteral("MENU")).AsString(QString::number(menu));
     voce.Open();
-    if (voce.Eof()) {
+    if (!MantieniStdMin && voce.FieldByName(QStringLiteral("PROFILO")).AsInteger() == 0) {
+        voce.Close();
+        piattaforma::MostraErrore(QStringLiteral("Errore di configurazione dell'utente ") +
+                                  TabXForm->GetNomeUser() +
+                                  QStringLiteral(": il profilo sicurezza assegnato non esiste"));
+        return;
+    }
+    if (voce.FieldByName(QStringLiteral("MENU")).IsNull()) {
         voce.Close();
         piattaforma::MostraErrore(InizioErroreVoce + QString::number(programma) + QStringLiteral(": manca il menu ") +
                                   QString::number(menu));

@@ -76,25 +76,39 @@ bool FinestraLibera(fb::TDatabase& database, fb::TTransazione& transazione, cons
     return libera;
 }
 
-// Locks the rows of SEMAFORIFCRITICHE of the window and of the windows linked to it, in one
-// order for everybody; true when the window itself is critical (its own row is among them).
-// Every take of a window locks that window's row, so two takes that could conflict meet on a row.
-bool BloccaCritiche(fb::TDatabase& database, fb::TTransazione& transazione, const QString& dll,
-                    const QString& form) {
-    fb::TQuery& query = database.Preparata(
-        {QStringLiteral("SELECT CASE WHEN C.DLL=:DLL AND C.FORM=:FORM THEN 1 ELSE 0 END PROPRIA FROM SEMAFORIFCRITICHE C"),
-         QStringLiteral("WHERE (C.DLL=:DLL AND C.FORM=:FORM) OR EXISTS (SELECT 1 FROM SEMAFORIFCRITICHECOLL L"),
-         QStringLiteral("WHERE L.DLLPRIN=:DLL AND L.FORMPRIN=:FORM AND L.DLLCOLLEGATA=C.DLL AND L.FORMCOLLEGATA=C.FORM)"),
-         QStringLiteral("ORDER BY C.DLL, C.FORM"),
-         QStringLiteral("WITH LOCK")},
+// The take of a window's semaphore as one block, one round trip: it locks the rows of
+// SEMAFORIFCRITICHE of the window and of the windows linked to it, in one order for everybody
+// (every take of a window locks that window's row, so two takes that could conflict meet on a
+// row); when the window itself is critical (its own row is among them) it counts again, under
+// the locks, what the check before the library was loaded counted, and inserts the semaphore
+// when both counts are 0. ESITO is 0 when the window is refused. No column list in the insert:
+// SEMAFORIF's six columns are in this order; the identifier goes as text and the user as a
+// number, as the statement has always written them.
+fb::TQuery& PresaSemaforo(fb::TDatabase& database, fb::TTransazione& transazione) {
+    return database.Preparata(
+        {QStringLiteral("EXECUTE BLOCK (DLL TYPE OF COLUMN SEMAFORIFCRITICHE.DLL = :DLL,"),
+         QStringLiteral("FORM TYPE OF COLUMN SEMAFORIFCRITICHE.FORM = :FORM, ID VARCHAR(20) = :ID, "
+                        "UTENTE INTEGER = :UTENTE)"),
+         QStringLiteral("RETURNS (ESITO INTEGER) AS DECLARE PROPRIA INTEGER; DECLARE CRITICA "
+                        "INTEGER = 0; BEGIN"),
+         QStringLiteral("FOR SELECT CASE WHEN C.DLL=:DLL AND C.FORM=:FORM THEN 1 ELSE 0 END FROM "
+                        "SEMAFORIFCRITICHE C"),
+         QStringLiteral("WHERE (C.DLL=:DLL AND C.FORM=:FORM) OR EXISTS (SELECT 1 FROM "
+                        "SEMAFORIFCRITICHECOLL L"),
+         QStringLiteral("WHERE L.DLLPRIN=:DLL AND L.FORMPRIN=:FORM AND L.DLLCOLLEGATA=C.DLL AND "
+                        "L.FORMCOLLEGATA=C.FORM)"),
+         QStringLiteral("ORDER BY C.DLL, C.FORM WITH LOCK INTO :PROPRIA DO IF (PROPRIA = 1) THEN "
+                        "CRITICA = 1;"),
+         QStringLiteral("ESITO = 1;"), QStringLiteral("IF (CRITICA = 1) THEN BEGIN"),
+         QStringLiteral("IF ((") + CritichePerCollegamento,
+         QStringLiteral(
+             "INNER JOIN SEMAFORIF F ON (L.DLLCOLLEGATA=F.DLL AND L.FORMCOLLEGATA=F.FORM)"),
+         OccupatiDellaFinestra + QStringLiteral(") > 0 OR ("), CritichePerCollegamento,
+         QStringLiteral("INNER JOIN SEMAFORIF F ON (C.DLL=F.DLL AND C.FORM=F.FORM)"),
+         OccupatiDellaFinestra + QStringLiteral(" AND C.OSSERVATASPECIALE=1) > 0) THEN ESITO = 0;"),
+         QStringLiteral("ELSE INSERT INTO SEMAFORIF VALUES(:ID, :DLL, :FORM, :UTENTE, 1, 'NOW');"),
+         QStringLiteral("END"), QStringLiteral("SUSPEND;"), QStringLiteral("END")},
         &transazione);
-    ImpostaFinestra(query, dll, form);
-    query.Open();
-    bool critica = false;
-    for (; !query.Eof(); query.Next())
-        critica = critica || query.Fields(0).AsInteger() == 1;
-    query.Close();
-    return critica;
 }
 
 // How long a take waits for another workstation's take of a conflicting window: that one
@@ -126,21 +140,15 @@ bool OccupaSemaforo(const QString& dll, const QString& form, qint32 utente, qint
                               QStringLiteral("isc_tpb_nowait")};
         try {
             transazione.StartTransaction();
-            if (!BloccaCritiche(database, transazione, dll, form))
-                return true;
-            if (!FinestraLibera(database, transazione, dll, form))
+            fb::TQuery& presa = PresaSemaforo(database, transazione);
+            ImpostaFinestra(presa, dll, form);
+            presa.ParamByName(QStringLiteral("ID")).AsString(QString::number(idFinestra));
+            presa.ParamByName(QStringLiteral("UTENTE")).AsInteger(utente);
+            presa.Open();
+            const bool libera = presa.Fields(0).AsInteger() == 1;
+            presa.Close();
+            if (!libera)
                 return false;
-            // No column list: SEMAFORIF's six columns are in this order. The identifier goes
-            // as text and the user as a number, as the statement has always written them.
-            fb::TQuery& occupa = database.Preparata({QStringLiteral("INSERT INTO SEMAFORIF VALUES("), QStringLiteral(":ID,"),
-                                                     QStringLiteral(":DLL,"), QStringLiteral(":FORM,"),
-                                                     QStringLiteral(":UTENTE,"), QStringLiteral("1,"),
-                                                     QStringLiteral("'NOW')")},
-                                                    &transazione);
-            occupa.ParamByName(QStringLiteral("ID")).AsString(QString::number(idFinestra));
-            ImpostaFinestra(occupa, dll, form);
-            occupa.ParamByName(QStringLiteral("UTENTE")).AsInteger(utente);
-            occupa.ExecSQL();
             transazione.Commit();
             return true;
         } catch (const fb::EErroreDB& errore) {

@@ -142,8 +142,8 @@ qsizetype FineTraApici(const QString& t, qsizetype i) {
     return i;
 }
 
-// The next word after blanks and comments, upper case; i moves past it.
-QString ParolaSuccessiva(const QString& t, qsizetype& i) {
+// i moves past blanks and comments.
+void SaltaVuoti(const QString& t, qsizetype& i) {
     while (i < t.size()) {
         const qsizetype fine = FineCommento(t, i);
         if (fine != i)
@@ -153,18 +153,44 @@ QString ParolaSuccessiva(const QString& t, qsizetype& i) {
         else
             break;
     }
+}
+
+// The next word after blanks and comments, upper case; i moves past it.
+QString ParolaSuccessiva(const QString& t, qsizetype& i) {
+    SaltaVuoti(t, i);
     const qsizetype inizio = i;
     while (i < t.size() && InizioNome(t[i]))
         ++i;
     return t.mid(inizio, i - inizio).toUpper();
 }
 
-bool CorpoPsql(const QString& t) {
+// Where the statement's parameter markers may stand: everywhere in plain SQL; in an EXECUTE
+// BLOCK only in its input list, whose values are the statement's parameters, since the body's
+// :names are its own variables; nowhere in a procedure or trigger being defined.
+qsizetype FineParametri(const QString& t) {
     qsizetype i = 0;
     const QString prima = ParolaSuccessiva(t, i);
     if (prima == u"CREATE" || prima == u"ALTER" || prima == u"RECREATE")
-        return true;
-    return prima == u"EXECUTE" && ParolaSuccessiva(t, i) == u"BLOCK";
+        return 0;
+    if (prima != u"EXECUTE" || ParolaSuccessiva(t, i) != u"BLOCK")
+        return t.size();
+    SaltaVuoti(t, i);
+    if (i >= t.size() || t[i] != u'(')
+        return 0;
+    int aperte = 0;
+    while (i < t.size()) {
+        const qsizetype fine = std::max(FineTraApici(t, i), FineCommento(t, i));
+        if (fine != i) {
+            i = fine;
+            continue;
+        }
+        if (t[i] == u'(')
+            ++aperte;
+        else if (t[i] == u')' && --aperte == 0)
+            return i + 1;
+        ++i;
+    }
+    return 0;
 }
 
 } // namespace
@@ -172,12 +198,12 @@ bool CorpoPsql(const QString& t) {
 TTestoParametri SostituisciParametri(const QString& testo) {
     TTestoParametri risultato;
     // The common case, a statement of literals, costs one scan.
-    if (!testo.contains(QLatin1Char(':')) || CorpoPsql(testo)) {
+    const qsizetype n = testo.contains(QLatin1Char(':')) ? FineParametri(testo) : 0;
+    if (n == 0) {
         risultato.Testo = testo;
         return risultato;
     }
-    const qsizetype n = testo.size();
-    risultato.Testo.reserve(n);
+    risultato.Testo.reserve(testo.size());
     qsizetype copiato = 0;
     qsizetype i = 0;
     while (i < n) {

@@ -162,6 +162,19 @@ TEST_P(Parametri, PsqlBodiesKeepTheirVariables) {
     q.ParamByName("X").AsInteger(21);
     q.Open();
     EXPECT_EQ(q.FieldByName("Y").AsInteger(), 42);
+
+    // A block's input list takes the statement's parameters; its body keeps its variables,
+    // and a ":" in a comment of the list is no marker.
+    TQuery blocco(&db, &tr);
+    blocco.SQL.Add("EXECUTE BLOCK (A INTEGER = :A /* :C */, B VARCHAR(10) = :B)");
+    blocco.SQL.Add("RETURNS (R VARCHAR(40)) AS DECLARE D INTEGER; BEGIN D = :A * 2;");
+    blocco.SQL.Add("R = :B || ':' || :D; SUSPEND; END");
+    blocco.ParamByName("A").AsInteger(21);
+    blocco.ParamByName("B").AsString("b");
+    for (const char* variabile : {"C", "D"})
+        EXPECT_THROW(blocco.ParamByName(variabile), EErroreDB) << variabile;
+    blocco.Open();
+    EXPECT_EQ(blocco.Fields(0).AsString(), "b:42");
 }
 
 TEST_P(Parametri, MistakesRaiseTheLayersError) {

@@ -290,8 +290,14 @@ void MisuraFinestre(const bench::Installazione& installazione, Postazione& posta
         const int righe = semafori->GridSemafori->model()->rowCount();
         if (righe != d.Semafori)
             throw std::runtime_error("\"Gestione semafori\" shows another number of semaphores");
-        if (semafori->GridSemafori->model()->index(righe - 1, 6).data().toString() !=
-            bench::UtenteBench)
+        // The last row's holder is read once the row comes into view.
+        const auto detentore = [&](int riga) {
+            return semafori->GridSemafori->model()->index(riga, 6).data().toString();
+        };
+        const bool primaRiga = detentore(0) == bench::UtenteBench;
+        semafori->GridSemafori->scrollToBottom();
+        QCoreApplication::processEvents();
+        if (!primaRiga || detentore(righe - 1) != bench::UtenteBench)
             throw std::runtime_error("\"Occupato da\" does not name the holder");
         f.SemaforiTutte.Ms.push_back(Cronometra([&] {
             semafori->ButtonSel->click();

@@ -78,6 +78,13 @@ void TModelloRighe::ImpostaColonneAggiunte(const QStringList& titoli, const QHas
     endResetModel();
 }
 
+void TModelloRighe::CambiaValoriAggiunti(const QHash<QString, QStringList>& valori) {
+    valoriAggiunti_ = valori;
+    if (!righe_.empty() && !titoliAggiunti_.isEmpty())
+        emit dataChanged(index(0, static_cast<int>(nomi_.size())),
+                         index(rowCount() - 1, columnCount() - 1));
+}
+
 QStringList TModelloRighe::Chiavi() const {
     QStringList chiavi;
     for (int riga = 0; riga < rowCount(); ++riga)
@@ -203,6 +210,10 @@ void TListaMarcabile::MostraColonneAggiunte(const QStringList& titoli, const QHa
     griglia_->resizeColumnsToContents();
     if (modello_->rowCount() > 0)
         griglia_->setCurrentIndex(modello_->index(qMax(0, corrente.row()), qMax(0, corrente.column())));
+}
+
+void TListaMarcabile::AggiornaColonneAggiunte(const QHash<QString, QStringList>& valori) {
+    modello_->CambiaValoriAggiunti(valori);
 }
 
 void TListaMarcabile::CommutaRigaCorrente() {

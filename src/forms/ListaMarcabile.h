@@ -38,6 +38,7 @@ public:
     void MarcheCambiate();
     // Columns after the query's, filled by key; a key without values shows them empty.
     void ImpostaColonneAggiunte(const QStringList& titoli, const QHash<QString, QStringList>& valori);
+    void CambiaValoriAggiunti(const QHash<QString, QStringList>& valori);
     QStringList Chiavi() const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -92,6 +93,8 @@ protected:
     void MostraRighe(fb::TQuery* query);
     // Columns of the program's own beside the query's, by key.
     void MostraColonneAggiunte(const QStringList& titoli, const QHash<QString, QStringList>& valori);
+    // New values of the added columns, the rows and the view left where they are.
+    void AggiornaColonneAggiunte(const QHash<QString, QStringList>& valori);
     // The button that acts on the marks, placed under the two marking buttons.
     QPushButton* CreaPulsante(const QString& nome, const QString& testo, const QRect& geometria);
 

@@ -8,8 +8,10 @@
 #include "piattaforma/Messaggi.h"
 #include "piattaforma/Protezione.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSet>
 #include <QTableView>
 
@@ -40,8 +42,23 @@ TSemaforiForm::TSemaforiForm(QWidget* owner, TTabXForm* dataModule)
         Ancore.Registra(pulsante, TAncore::AltoDestra);
     Ancore.Registra(ButtonChiudi, TAncore::BassoDestra);
 
+    // Once the scroll has come to rest for this turn of the event loop.
+    cercaInVista_.setSingleShot(true);
+    cercaInVista_.setInterval(0);
+    connect(&cercaInVista_, &QTimer::timeout, this,
+            piattaforma::Protetto([this] { DetentoriInVista(); }));
+    connect(GridSemafori->verticalScrollBar(), &QScrollBar::valueChanged, &cercaInVista_,
+            qOverload<>(&QTimer::start));
+    GridSemafori->viewport()->installEventFilter(this);
+
     RiavviaTransazione(TransazioneSemafori);
     ApriSemafori();
+}
+
+bool TSemaforiForm::eventFilter(QObject* oggetto, QEvent* evento) {
+    if (oggetto == GridSemafori->viewport() && evento->type() == QEvent::Resize)
+        cercaInVista_.start();
+    return TListaMarcabile::eventFilter(oggetto, evento);
 }
 
 // A missing table (an archive not yet maintained) leaves the grid empty.
@@ -58,6 +75,8 @@ void TSemaforiForm::ApriSemafori() {
         return;
     }
     MostraRighe(&QuerySemafori);
+    detentori_.clear();
+    cercati_.clear();
     MostraDetentori();
 }
 
@@ -65,9 +84,48 @@ void TSemaforiForm::ApriSemafori() {
 // the function, its session the user and whether that session was closed (a window left by a
 // crashed program). Read apart from the windows' transactions; a call log without window
 // columns, or any other failure here, leaves the two columns empty.
+// With the call log's index each row is looked up by itself, so a long list reads the
+// holders of its first rows at the opening and those of the others as they come into view;
+// without it a reading covers the whole log, and happens once, for every row.
 void TSemaforiForm::MostraDetentori() {
+    conIndice_ = false;
+    try {
+        fb::TTransazione lettura(&TabXForm->IBDatabaseUser);
+        lettura.Params = {QStringLiteral("isc_tpb_read"), QStringLiteral("isc_tpb_read_committed")};
+        conIndice_ = EsisteIndice(TabXForm->IBDatabaseUser, lettura, QStringLiteral("KESTOLOGFUNZ"),
+                                  {QStringLiteral("IDFINESTRA")});
+        lettura.Commit();
+    } catch (const fb::EErroreDB&) {
+        // The reading below meets the same failure and leaves the columns empty.
+    }
+    const int righe = Righe().rowCount();
+    CercaDetentori(0, conIndice_ ? std::min(righe, DetentoriAllApertura) : righe);
+    MostraColonneAggiunte({QStringLiteral("Occupato da"), QStringLiteral("Funzione")}, detentori_);
+}
+
+void TSemaforiForm::DetentoriInVista() {
+    if (!conIndice_ || cercati_.size() >= Righe().rowCount())
+        return;
+    // A page's worth either side of what shows, so a short scroll finds them read.
+    const int alto = GridSemafori->rowAt(0);
+    int basso = GridSemafori->rowAt(GridSemafori->viewport()->height() - 1);
+    if (basso < 0)
+        basso = Righe().rowCount() - 1;
+    const int margine = 200;
+    const qsizetype prima = cercati_.size();
+    CercaDetentori(std::max(0, alto - margine), std::min(Righe().rowCount(), basso + margine + 1));
+    if (cercati_.size() != prima)
+        AggiornaColonneAggiunte(detentori_);
+}
+
+// The holders of rows da to a (excluded) not read yet.
+void TSemaforiForm::CercaDetentori(int da, int a) {
     QSet<qint64> identificativi;
-    for (const QString& chiave : Righe().Chiavi()) {
+    for (int riga = da; riga < a; ++riga) {
+        const QString chiave = Righe().Chiave(riga);
+        if (cercati_.contains(chiave))
+            continue;
+        cercati_.insert(chiave);
         bool numero = false;
         const qint64 id = chiave.toLongLong(&numero);
         if (numero)
@@ -104,8 +162,7 @@ void TSemaforiForm::MostraDetentori() {
         if (!identificativi.isEmpty()) {
             QList<qint64> ordinati = identificativi.values();
             std::sort(ordinati.begin(), ordinati.end());
-            if (EsisteIndice(TabXForm->IBDatabaseUser, lettura, QStringLiteral("KESTOLOGFUNZ"),
-                             {QStringLiteral("IDFINESTRA")})) {
+            if (conIndice_) {
                 QStringList testi;
                 for (const qint64 id : ordinati)
                     testi << QString::number(id);
@@ -170,7 +227,7 @@ void TSemaforiForm::MostraDetentori() {
     } catch (const fb::EErroreDB&) {
         detentori.clear();
     }
-    MostraColonneAggiunte({QStringLiteral("Occupato da"), QStringLiteral("Funzione")}, detentori);
+    detentori_.insert(detentori);
 }
 
 void TSemaforiForm::ButtonLiberaSemaforiClick() {

@@ -658,6 +658,43 @@ TEST_F(MoltiSemafori, TheHolderReadsTheSameWithAndWithoutTheCallLogIndex) {
     EXPECT_TRUE(msg->Testi().isEmpty()) << msg->Testi().join('|').toStdString();
 }
 
+// With the call log's index, a long list reads the holders of its first rows as it opens and
+// those of other rows once they come into view; rows never shown are never looked up.
+TEST_F(MoltiSemafori, WithTheIndexTheHoldersOfRowsFarDownAreReadAsTheyComeIntoView) {
+    Utenti({"INSERT INTO KESTOLOG VALUES (5, '2026-12-05', '12:00:00', 8, NULL, NULL)",
+            Ciclo(1000, 9999,
+                  "INSERT INTO KESTOLOGFUNZ (CODICESESSIONE, FUNZIONECHIAMATA, IDFINESTRA) "
+                  "VALUES (5, 'F' || :I, :I)")});
+    {
+        fb::TDatabase utenti;
+        prova::ImpostaParametriApertura(utenti, installazione.FileUtenti());
+        utenti.Open();
+        ASSERT_EQ(AggiungiIndiciMancanti(utenti).size(), 1);
+    }
+    struct Soglia {
+        int prima = TSemaforiForm::DetentoriAllApertura;
+        Soglia() { TSemaforiForm::DetentoriAllApertura = 100; }
+        ~Soglia() { TSemaforiForm::DetentoriAllApertura = prima; }
+    } soglia;
+    TSemaforiForm finestra(nullptr, &Modulo());
+    finestra.show();
+    QApplication::processEvents();
+    const QAbstractItemModel* m = finestra.GridSemafori->model();
+    // Newest first: window 9999 on row 0, window 1000 on row 8999.
+    const auto detentore = [m](int riga) {
+        return m->index(riga, 6).data().toString() + "|" + m->index(riga, 7).data().toString();
+    };
+    ASSERT_EQ(m->index(8999, 0).data().toString(), "1000");
+    EXPECT_EQ(detentore(0), "VERDI|F9999");
+    EXPECT_EQ(detentore(8999), "|");
+
+    finestra.GridSemafori->scrollToBottom();
+    QApplication::processEvents();
+    EXPECT_EQ(detentore(8999), "VERDI|F1000");
+    EXPECT_EQ(detentore(4500), "|");
+    EXPECT_TRUE(msg->Testi().isEmpty()) << msg->Testi().join('|').toStdString();
+}
+
 // Sessions 1000 to 9999 of user 7 open besides 1 to 3; all but the multiples of 7 marked.
 class MolteSessioni : public Sessioni {
 protected:

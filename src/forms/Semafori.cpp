@@ -80,10 +80,6 @@ void TSemaforiForm::ApriSemafori() {
     MostraDetentori();
 }
 
-// Who holds each semaphore, in words: the call log row with the same window identifier names
-// the function, its session the user and whether that session was closed (a window left by a
-// crashed program). Read apart from the windows' transactions; a call log without window
-// columns, or any other failure here, leaves the two columns empty.
 // With the call log's index each row is looked up by itself, so a long list reads the
 // holders of its first rows at the opening and those of the others as they come into view;
 // without it a reading covers the whole log, and happens once, for every row.
@@ -118,7 +114,11 @@ void TSemaforiForm::DetentoriInVista() {
         AggiornaColonneAggiunte(detentori_);
 }
 
-// The holders of rows da to a (excluded) not read yet.
+// Who holds the semaphores of rows da to a (excluded) not read yet, in words: the call log row
+// with the same window identifier names the function, its session the user and whether that
+// session was closed (a window left by a crashed program). Read apart from the windows'
+// transactions; a call log without window columns, or any other failure here, leaves the two
+// columns of those rows empty, and they are not asked again.
 void TSemaforiForm::CercaDetentori(int da, int a) {
     QSet<qint64> identificativi;
     for (int riga = da; riga < a; ++riga) {

@@ -32,7 +32,7 @@ namespace {
 using bench::Orologio;
 
 // The rows an editing dataset reads at its opening.
-constexpr int RighePerPagina = 500;
+constexpr int RighePerPagina = 100;
 
 // The process's peak resident memory starts again from what it holds now.
 void AzzeraPicco() {

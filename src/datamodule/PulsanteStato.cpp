@@ -3,6 +3,7 @@
 #include "piattaforma/Percorsi.h"
 
 #include <QPixmap>
+#include <QPixmapCache>
 
 TPulsanteStato::TPulsanteStato(QWidget* parent) : QToolButton(parent) {
     setObjectName(QStringLiteral("PulsanteStato"));
@@ -11,7 +12,14 @@ TPulsanteStato::TPulsanteStato(QWidget* parent) : QToolButton(parent) {
 
 void TPulsanteStato::CaricaImmagine(const QString& file) {
     immagine_ = file;
-    const QPixmap immagine(piattaforma::PercorsoNativo(file));
+    // Every edit and every save turns it: the two bitmaps are read from disk once.
+    const QString percorso = piattaforma::PercorsoNativo(file);
+    QPixmap immagine;
+    if (!QPixmapCache::find(percorso, &immagine)) {
+        immagine.load(percorso);
+        if (!immagine.isNull())
+            QPixmapCache::insert(percorso, immagine);
+    }
     setIcon(QIcon(immagine));
     if (!immagine.isNull())
         setIconSize(immagine.size());

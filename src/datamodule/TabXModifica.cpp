@@ -126,7 +126,8 @@ void TTabXForm::PreparaTransazioneFinestra(fb::TTransazione& transazione) {
 }
 
 void TTabXForm::AggiornaTabella(fb::TDataSet& dataset, fb::TBookmark segnalibro, bool riposiziona) {
-    dataset.Close();
+    // In place: the grid repaints only the rows whose values differ.
+    const fb::TRilettura rilettura(dataset);
     RiavviaTransazione(dataset.TransazioneEffettiva());
     // Whatever the transaction held is gone by choice: nothing is left to report as lost.
     dataset.DimenticaModifiche();

@@ -215,7 +215,10 @@ void TCampoDataSet::SetValue(const QVariant& valore) { dataset_->ImpostaCampo(in
 
 namespace {
 
-// Rows read at a time: a screenful or more, few enough to be read in a moment over a slow link.
+// Rows read at the opening: a screenful or more, few enough to be read in a moment over a
+// slow link; a save or refresh reads them again.
+constexpr int PrimaPagina = 100;
+// Rows read at a time after that, as a grid scrolls or a search reads on.
 constexpr int Pagina = 500;
 
 TDataSet::TAvanzamento& Avanzamento() {
@@ -328,7 +331,7 @@ void TDataSet::Open() {
     std::unique_ptr<TQuery> lettura = ApriLettura();
     if (lettura) {
         lettura->LeggiSuRichiesta();
-        lettura->LeggiAltre(Pagina - lettura->RecordCount());
+        lettura->LeggiAltre(PrimaPagina - lettura->RecordCount());
         for (int i = 0; i < lettura->FieldCount(); ++i) {
             const TCampo& campo = lettura->Fields(i);
             definizioni.push_back({campo.FieldName(), campo.Genere(), campo.Dimensione(), campo.Byte(), campo.Scala(),
@@ -370,6 +373,74 @@ void TDataSet::Close() {
     if (stato_ == Modifica || stato_ == Inserimento)
         Cancel();
     Chiusura();
+    Svuota();
+    Avvisa([](TOsservatoreDataSet& o) { o.DataSetRiletto(); });
+}
+
+void TDataSet::ChiudiPerRileggere() {
+    // Past this many rows the comparison would cost more than the repaint it saves.
+    constexpr int RigheConfrontabili = 10000;
+    if (!Active() || avvisiSospesi_ || RecordCount() > RigheConfrontabili) {
+        Close();
+        return;
+    }
+    if (stato_ == Modifica || stato_ == Inserimento)
+        Cancel(); // told now: the row shows its stored values again
+    Chiusura();
+    auto precedenti = std::make_unique<Precedenti>();
+    precedenti->Lette = std::move(lette_);
+    precedenti->Righe = std::move(righe_);
+    precedenti->Campi = FieldCount();
+    Svuota();
+    precedenti_ = std::move(precedenti);
+    avvisiSospesi_ = true;
+}
+
+std::vector<std::pair<int, int>> TDataSet::RigheCambiate(const Precedenti& precedenti) const {
+    std::vector<std::pair<int, int>> cambiate;
+    const int comuni = std::min(RecordCount(), static_cast<int>(precedenti.Righe.size()));
+    for (int riga = 0; riga < comuni; ++riga) {
+        const RigaDati& prima = precedenti.Righe[static_cast<size_t>(riga)];
+        const RigaDati& dopo = righe_[static_cast<size_t>(riga)];
+        bool diversa = false;
+        if (prima.Valori.empty() && dopo.Valori.empty() && precedenti.Lette && lette_) {
+            diversa = !lette_->StessaRiga(dopo.Letta, *precedenti.Lette, prima.Letta);
+        } else {
+            for (int campo = 0; campo < FieldCount() && !diversa; ++campo)
+                diversa = ValoreDi(prima, precedenti.Lette.get(), campo) != Valore(riga, campo);
+        }
+        if (!diversa)
+            continue;
+        if (!cambiate.empty() && cambiate.back().second == riga - 1)
+            cambiate.back().second = riga;
+        else
+            cambiate.emplace_back(riga, riga);
+    }
+    return cambiate;
+}
+
+void TDataSet::FineRilettura() noexcept {
+    if (!avvisiSospesi_)
+        return;
+    avvisiSospesi_ = false;
+    const std::unique_ptr<Precedenti> precedenti = std::move(precedenti_);
+    try {
+        if (Active() && precedenti->Campi == FieldCount()) {
+            const std::vector<std::pair<int, int>> cambiate = RigheCambiate(*precedenti);
+            Avvisa([&cambiate](TOsservatoreDataSet& o) { o.RigheRilette(cambiate); });
+            return;
+        }
+    } catch (...) {
+        // Compared in part: the observers read everything again below.
+    }
+    try {
+        Avvisa([](TOsservatoreDataSet& o) { o.DataSetRiletto(); });
+    } catch (...) {
+        // Out of memory while telling: nothing better to do here.
+    }
+}
+
+void TDataSet::Svuota() {
     righe_.clear();
     lette_.reset();
     lettePrese_ = 0;
@@ -379,7 +450,6 @@ void TDataSet::Close() {
     stato_ = Inattivo;
     corrente_ = -1;
     bof_ = eof_ = true;
-    Avvisa([](TOsservatoreDataSet& o) { o.DataSetRiletto(); });
 }
 
 void TDataSet::VerificaConsultazione() {
@@ -577,13 +647,16 @@ TCampoDataSet& TDataSet::FieldByName(const QString& nome) {
     throw EErroreDB(QStringLiteral("Field '") + nome + QStringLiteral("' not found"));
 }
 
+QVariant TDataSet::ValoreDi(const RigaDati& dati, const TQuery* lette, int campo) {
+    if (dati.Valori.empty())
+        return lette && dati.Letta >= 0 ? lette->ValoreIn(dati.Letta, campo) : QVariant();
+    return dati.Valori[static_cast<size_t>(campo)];
+}
+
 QVariant TDataSet::Valore(int riga, int campo) const {
     if (riga < 0 || riga >= RecordCount() || campo < 0 || campo >= FieldCount())
         return {};
-    const RigaDati& dati = righe_[static_cast<size_t>(riga)];
-    if (dati.Valori.empty())
-        return lette_ && dati.Letta >= 0 ? lette_->ValoreIn(dati.Letta, campo) : QVariant();
-    return dati.Valori[static_cast<size_t>(campo)];
+    return ValoreDi(righe_[static_cast<size_t>(riga)], lette_.get(), campo);
 }
 
 TDataSet::Riga& TDataSet::Valori(int riga) {
@@ -772,6 +845,8 @@ void TDataSet::TogliOsservatore(TOsservatoreDataSet* osservatore) {
 }
 
 void TDataSet::Avvisa(const std::function<void(TOsservatoreDataSet&)>& avviso) {
+    if (avvisiSospesi_)
+        return; // a re-read in place tells what changed once it is over
     // A copy: an observer may go while being told.
     const auto osservatori = osservatori_;
     for (TOsservatoreDataSet* osservatore : osservatori)

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace fb {
@@ -90,6 +91,12 @@ public:
     }
     virtual void RigaTolta(int riga) = 0;
     virtual void PosizioneCambiata(int riga) = 0;
+    // Read again in place (TRilettura) with as many columns: the rows up to the count told
+    // before keep their places and only those in the ranges [first, last] show other values;
+    // rows past the old count came or went. By default, as any re-read.
+    virtual void RigheRilette(const std::vector<std::pair<int, int>>& /*cambiate*/) {
+        DataSetRiletto();
+    }
 };
 
 class TDataSet {
@@ -117,6 +124,11 @@ public:
     void Open();
     // Discards an edit in progress.
     void Close();
+    // Closes to be read again in the same place: the rows shown stay aside and the observers
+    // hear nothing until FineRilettura, which tells them only which rows differ (everything
+    // when the dataset stayed closed). See TRilettura.
+    void ChiudiPerRileggere();
+    void FineRilettura() noexcept;
     bool Active() const { return stato_ != Inattivo; }
     Stato State() const { return stato_; }
 
@@ -227,6 +239,8 @@ private:
     // Reads on until a row holds the value; its row, or -1.
     int CercaLeggendo(int campo, const QVariant& valore);
     void Avvisa(const std::function<void(TOsservatoreDataSet&)>& avviso);
+    // Back to closed, rows and select gone, without telling anyone.
+    void Svuota();
     void ImpostaCampo(int indice, const QVariant& valore);
     // The row's values, decoded from the select the first time they are wanted whole.
     Riga& Valori(int riga);
@@ -264,6 +278,17 @@ private:
     bool modificato_ = false;
     Stato stato_ = Inattivo;
     std::vector<TOsservatoreDataSet*> osservatori_;
+    // The rows shown before a re-read in place, kept to be compared with the new ones.
+    struct Precedenti {
+        std::unique_ptr<TQuery> Lette;
+        std::vector<RigaDati> Righe;
+        int Campi = 0;
+    };
+    std::unique_ptr<Precedenti> precedenti_;
+    static QVariant ValoreDi(const RigaDati& dati, const TQuery* lette, int campo);
+    bool avvisiSospesi_ = false;
+    // The ranges of rows whose values differ from those kept aside, up to the shorter count.
+    std::vector<std::pair<int, int>> RigheCambiate(const Precedenti& precedenti) const;
 
     TDatabase* databaseLegato_ = nullptr;
     quint64 epocaLegata_ = 0;
@@ -278,6 +303,20 @@ private:
     Lavoro lavoro_;
     QList<QVariant> perse_;
     quint64 generazioneModifica_ = 0; // of the edit in progress: where its lock was taken
+};
+
+// Reads a dataset again where it is: closed as the scope starts, with its rows kept aside;
+// as it ends, opened again or not, the observers learn what changed. The grid of a window
+// that saves or refreshes repaints only the rows whose values differ.
+class TRilettura {
+public:
+    explicit TRilettura(TDataSet& dataset) : dataset_(dataset) { dataset_.ChiudiPerRileggere(); }
+    ~TRilettura() { dataset_.FineRilettura(); }
+    TRilettura(const TRilettura&) = delete;
+    TRilettura& operator=(const TRilettura&) = delete;
+
+private:
+    TDataSet& dataset_;
 };
 
 // The table kind: every row of one table, in the order of an index (the first column when

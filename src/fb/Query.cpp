@@ -776,6 +776,51 @@ QVariant TQuery::ValoreIn(int riga, int campo) const {
     return valore;
 }
 
+bool TQuery::StessaRiga(int riga, const TQuery& altra, int rigaAltra) const {
+    if (riga < 0 || riga >= numeroRighe_ || rigaAltra < 0 || rigaAltra >= altra.numeroRighe_ ||
+        lunghezzaMessaggio_ != altra.lunghezzaMessaggio_ || campi_.size() != altra.campi_.size())
+        return false;
+    const unsigned char* questa = righe_.data() + static_cast<size_t>(riga) * lunghezzaMessaggio_;
+    const unsigned char* quella =
+        altra.righe_.data() + static_cast<size_t>(rigaAltra) * lunghezzaMessaggio_;
+    size_t blob = 0;
+    for (size_t i = 0; i < campi_.size(); ++i) {
+        const TCampo& campo = campi_[i];
+        const TCampo& altro = altra.campi_[i];
+        if (campo.tipo_ != altro.tipo_ || campo.offset_ != altro.offset_ ||
+            campo.offsetNull_ != altro.offsetNull_ || campo.lunghezza_ != altro.lunghezza_ ||
+            campo.scala_ != altro.scala_ || campo.charset_ != altro.charset_)
+            return false;
+        const bool nullo = Leggi<short>(questa + campo.offsetNull_) != 0;
+        const bool blobColonna = campo.tipo_ == SQL_BLOB;
+        if (nullo != (Leggi<short>(quella + campo.offsetNull_) != 0))
+            return false;
+        if (nullo) {
+            blob += blobColonna ? 1 : 0;
+            continue;
+        }
+        const unsigned char* a = questa + campo.offset_;
+        const unsigned char* b = quella + campo.offset_;
+        switch (campo.tipo_) {
+        case SQL_VARYING: // the bytes past the length are whatever the buffer held
+            if (Leggi<unsigned short>(a) != Leggi<unsigned short>(b) ||
+                std::memcmp(a + 2, b + 2, Leggi<unsigned short>(a)) != 0)
+                return false;
+            break;
+        case SQL_BLOB: // the contents, read with the row: the same text may have a new id
+            if (blobRighe_[static_cast<size_t>(riga)][blob] !=
+                altra.blobRighe_[static_cast<size_t>(rigaAltra)][blob])
+                return false;
+            break;
+        default:
+            if (std::memcmp(a, b, campo.lunghezza_) != 0)
+                return false;
+        }
+        blob += blobColonna ? 1 : 0;
+    }
+    return true;
+}
+
 void TQuery::Taglia(bool connessione) noexcept {
     if (!fineCursore_)
         tagliata_ = true;

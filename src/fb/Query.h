@@ -158,6 +158,9 @@ public:
     void TieniRighe();
     // A column's value in any row read, without moving the current row for good.
     QVariant ValoreIn(int riga, int campo) const;
+    // Whether a row read holds the same values as a row another run of the same statement
+    // read: compared as the engine gave them, without decoding. False when the columns differ.
+    bool StessaRiga(int riga, const TQuery& altra, int rigaAltra) const;
 
     // Rows read on demand, for grids over big tables: the cursor stays open and LeggiAltre
     // reads on. The end of its transaction or of its connection takes the cursor but not the

@@ -176,6 +176,30 @@ void TModelloDataSet::DataSetRiletto() {
     emit RigaCorrente(dataset_.RecNo());
 }
 
+void TModelloDataSet::RigheRilette(const std::vector<std::pair<int, int>>& cambiate) {
+    if (!StesseColonne(colonne_, dataset_.FieldDefs())) {
+        DataSetRiletto();
+        return;
+    }
+    letturaFallita_ = false;
+    colonne_ = dataset_.FieldDefs();
+    const int righe = dataset_.RecordCount();
+    if (righe < righe_) {
+        beginRemoveRows({}, righe, righe_ - 1);
+        righe_ = righe;
+        endRemoveRows();
+    } else if (righe > righe_) {
+        beginInsertRows({}, righe_, righe - 1);
+        righe_ = righe;
+        endInsertRows();
+    }
+    const int ultimaColonna = std::max(0, columnCount() - 1);
+    for (const auto& [prima, ultima] : cambiate)
+        if (prima < righe_)
+            emit dataChanged(index(prima, 0), index(std::min(ultima, righe_ - 1), ultimaColonna));
+    emit RigaCorrente(dataset_.RecNo());
+}
+
 void TModelloDataSet::RigaCambiata(int riga) {
     emit dataChanged(index(riga, 0), index(riga, std::max(0, columnCount() - 1)));
 }

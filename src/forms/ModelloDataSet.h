@@ -50,6 +50,7 @@ signals:
 
 private:
     void DataSetRiletto() override;
+    void RigheRilette(const std::vector<std::pair<int, int>>& cambiate) override;
     void RigaCambiata(int riga) override;
     void RigaAggiunta(int riga) override;
     void RigheAggiunte(int prima, int conta) override;

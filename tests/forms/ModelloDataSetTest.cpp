@@ -10,6 +10,7 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 
@@ -411,6 +412,102 @@ TEST(ModelloDataSet, AGridReadsTheRowsOfABigTableAsItScrolls) {
     EXPECT_EQ(modello.rowCount(), 2000);
     EXPECT_EQ(vista.currentIndex().row(), 1999);
     EXPECT_EQ(tabella.Fields(0).AsInteger(), 2000);
+}
+
+// A save or refresh reads the rows again in place: the grid hears only of the rows whose
+// values differ (another user's change, rows moved up by a deletion), keeps the others, and
+// ends up showing what a full re-read shows.
+TEST(ModelloDataSet, AReadInPlaceTellsTheGridOnlyOfTheRowsThatChanged) {
+    prova::CartellaProva cartella;
+    const QString nome = cartella.File("rilettura.fdb");
+    fb::TDatabase db;
+    prova::CreaDatabaseVuoto(db, nome);
+    fb::TTransazione tr(&db);
+    db.SetDefaultTransaction(&tr);
+    fb::TDatabase altro;
+    prova::ImpostaParametriApertura(altro, nome);
+    altro.Open();
+    fb::TTransazione trAltro(&altro);
+    const auto esegui = [](fb::TDatabase& su, fb::TTransazione& t, const char* istruzione) {
+        fb::TQuery q(&su, &t);
+        q.SQL.Add(QString::fromLatin1(istruzione));
+        q.ExecSQL();
+        t.Commit();
+    };
+    esegui(db, tr, "CREATE TABLE CLIFOR (CODICE INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(30))");
+    esegui(db, tr,
+           "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 2000) DO BEGIN "
+           "INSERT INTO CLIFOR VALUES (:I, 'Cliente ' || :I); I = I + 1; END END");
+    fb::TIBTable tabella(&db);
+    tabella.TableName = QStringLiteral("CLIFOR");
+    tabella.Open();
+    TModelloDataSet modello(tabella);
+    QTableView vista;
+    modello.CollegaVista(vista);
+    vista.resize(400, 300);
+    vista.show();
+    QCoreApplication::processEvents();
+    const int lette = modello.rowCount();
+    ASSERT_GT(lette, 60);
+    ASSERT_LT(lette, 2000);
+    vista.setCurrentIndex(modello.index(3, 1));
+
+    QSignalSpy azzerato(&modello, &QAbstractItemModel::modelReset);
+    QSignalSpy tolte(&modello, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy aggiunte(&modello, &QAbstractItemModel::rowsInserted);
+    QSignalSpy cambiate(&modello, &QAbstractItemModel::dataChanged);
+    const auto rileggi = [&] {
+        azzerato.clear();
+        tolte.clear();
+        aggiunte.clear();
+        cambiate.clear();
+        const fb::TBookmark qui = tabella.GetBookmark();
+        {
+            const fb::TRilettura rilettura(tabella);
+            tr.Commit();
+            tr.StartTransaction();
+            tabella.Open();
+            tabella.GotoBookmark(qui);
+        }
+        QCoreApplication::processEvents();
+    };
+    const auto righeCambiate = [&] {
+        std::vector<std::pair<int, int>> righe;
+        for (const QList<QVariant>& segnale : cambiate)
+            righe.emplace_back(segnale.at(0).toModelIndex().row(),
+                               segnale.at(1).toModelIndex().row());
+        return righe;
+    };
+
+    rileggi();
+    EXPECT_EQ(azzerato.count() + tolte.count() + aggiunte.count() + cambiate.count(), 0)
+        << "nothing changed, nothing told";
+
+    // Another user renames customer 6 and deletes customer 50: rows from there move up one.
+    esegui(altro, trAltro, "UPDATE CLIFOR SET NOME = 'Rinominato' WHERE CODICE = 6");
+    esegui(altro, trAltro, "DELETE FROM CLIFOR WHERE CODICE = 50");
+    rileggi();
+    EXPECT_EQ(azzerato.count() + tolte.count() + aggiunte.count(), 0);
+    EXPECT_EQ(righeCambiate(), (std::vector<std::pair<int, int>>{{5, 5}, {49, lette - 1}}));
+    EXPECT_EQ(vista.currentIndex(), modello.index(3, 1));
+    ASSERT_EQ(modello.rowCount(), lette);
+    for (int riga = 0; riga < lette; ++riga) {
+        const int codice = riga < 49 ? riga + 1 : riga + 2;
+        const QString atteso =
+            codice == 6 ? QStringLiteral("Rinominato") : QStringLiteral("Cliente %1").arg(codice);
+        ASSERT_EQ(modello.data(modello.index(riga, 0)).toInt(), codice) << riga;
+        ASSERT_EQ(modello.data(modello.index(riga, 1)).toString(), atteso) << riga;
+    }
+
+    // On a row the grid read as it scrolled, the dataset reads up to it again: no reset.
+    vista.scrollToBottom();
+    QCoreApplication::processEvents();
+    ASSERT_GT(modello.rowCount(), lette);
+    vista.setCurrentIndex(modello.index(lette + 10, 1));
+    rileggi();
+    EXPECT_EQ(azzerato.count(), 0);
+    EXPECT_EQ(tabella.Fields(0).AsInteger(), lette + 12);
+    EXPECT_EQ(vista.currentIndex(), modello.index(lette + 10, 1));
 }
 
 // A text the archive's code page cannot hold is refused in the cell, as a text too long is;

@@ -434,10 +434,13 @@ TEST(ModelloDataSet, AReadInPlaceTellsTheGridOnlyOfTheRowsThatChanged) {
         q.ExecSQL();
         t.Commit();
     };
-    esegui(db, tr, "CREATE TABLE CLIFOR (CODICE INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(30))");
+    esegui(db, tr,
+           "CREATE TABLE CLIFOR (CODICE INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(30), NOTE BLOB "
+           "SUB_TYPE TEXT)");
     esegui(db, tr,
            "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 2000) DO BEGIN "
-           "INSERT INTO CLIFOR VALUES (:I, 'Cliente ' || :I); I = I + 1; END END");
+           "INSERT INTO CLIFOR VALUES (:I, 'Cliente ' || :I, IIF(MOD(:I, 2) = 0, NULL, 'Nota')); "
+           "I = I + 1; END END");
     fb::TIBTable tabella(&db);
     tabella.TableName = QStringLiteral("CLIFOR");
     tabella.Open();
@@ -483,12 +486,15 @@ TEST(ModelloDataSet, AReadInPlaceTellsTheGridOnlyOfTheRowsThatChanged) {
     EXPECT_EQ(azzerato.count() + tolte.count() + aggiunte.count() + cambiate.count(), 0)
         << "nothing changed, nothing told";
 
-    // Another user renames customer 6 and deletes customer 50: rows from there move up one.
+    // Another user renames customer 6, writes a note on 9 and 12 (the same text again on 9,
+    // a first one on 12) and deletes customer 50: rows from there move up one.
     esegui(altro, trAltro, "UPDATE CLIFOR SET NOME = 'Rinominato' WHERE CODICE = 6");
+    esegui(altro, trAltro, "UPDATE CLIFOR SET NOTE = 'Nota' WHERE CODICE IN (9, 12)");
     esegui(altro, trAltro, "DELETE FROM CLIFOR WHERE CODICE = 50");
     rileggi();
     EXPECT_EQ(azzerato.count() + tolte.count() + aggiunte.count(), 0);
-    EXPECT_EQ(righeCambiate(), (std::vector<std::pair<int, int>>{{5, 5}, {49, lette - 1}}));
+    EXPECT_EQ(righeCambiate(),
+              (std::vector<std::pair<int, int>>{{5, 5}, {11, 11}, {49, lette - 1}}));
     EXPECT_EQ(vista.currentIndex(), modello.index(3, 1));
     ASSERT_EQ(modello.rowCount(), lette);
     for (int riga = 0; riga < lette; ++riga) {

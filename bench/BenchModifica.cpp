@@ -67,10 +67,19 @@ void Dipingi(QWidget* finestra) {
     QApplication::processEvents();
 }
 
-// Edits the name of the second row in view and saves it with the window's own button.
-void SalvaUnaRiga(QWidget* finestra, int giro) {
+// The user clicks the name in the second row in view: the grid moves there and repaints.
+// Not part of the save.
+QModelIndex ScegliRiga(QWidget* finestra) {
     auto* griglia = finestra->findChild<QTableView*>(QStringLiteral("Griglia"));
     const QModelIndex cella = griglia->model()->index(std::min(1, griglia->model()->rowCount() - 1), 1);
+    griglia->setCurrentIndex(cella);
+    QApplication::processEvents();
+    return cella;
+}
+
+// Edits the name in that cell and saves it with the window's own button.
+void SalvaUnaRiga(QWidget* finestra, const QModelIndex& cella, int giro) {
+    auto* griglia = finestra->findChild<QTableView*>(QStringLiteral("Griglia"));
     if (!griglia->model()->setData(cella, QStringLiteral("Modificato %1").arg(giro)))
         throw std::runtime_error("the edit was refused (see the boxes on stderr)");
     finestra->findChild<QAbstractButton*>(QStringLiteral("ButtonSalva"))->click();
@@ -140,7 +149,8 @@ Risultato MisuraModo(const QString& modo, const QString& server, const bench::Op
         finestra = ApriFinestra(apri);
         Dipingi(finestra);
     });
-    salvataggio = Registra(tabx, [&] { SalvaUnaRiga(finestra, 0); });
+    const QModelIndex cella = ScegliRiga(finestra);
+    salvataggio = Registra(tabx, [&] { SalvaUnaRiga(finestra, cella, 0); });
     delete finestra;
     bench::VerificaRiproducibile(apertura.Istruzioni);
     bench::VerificaRiproducibile(salvataggio.Istruzioni);
@@ -163,10 +173,12 @@ Risultato MisuraModo(const QString& modo, const QString& server, const bench::Op
             finestra = ApriFinestra(apri);
             Dipingi(finestra);
             const auto aperta = Orologio::now();
-            SalvaUnaRiga(finestra, giro + 1);
+            const QModelIndex cella = ScegliRiga(finestra);
+            const auto scelta = Orologio::now();
+            SalvaUnaRiga(finestra, cella, giro + 1);
             const auto fine = Orologio::now();
             r.Apertura.Nostro.push_back(bench::Ms(aperta - inizio));
-            r.Salvataggio.Nostro.push_back(bench::Ms(fine - aperta));
+            r.Salvataggio.Nostro.push_back(bench::Ms(fine - scelta));
             delete finestra;
         }
         if (o.Nudo) {

@@ -201,7 +201,10 @@ void TModelloDataSet::RigheRilette(const std::vector<std::pair<int, int>>& cambi
 }
 
 void TModelloDataSet::RigaCambiata(int riga) {
-    emit dataChanged(index(riga, 0), index(riga, std::max(0, columnCount() - 1)));
+    // Cell by cell: a view repaints a single cell's rectangle, but its whole viewport for a
+    // range, and a row changes at every edit.
+    for (int colonna = 0; colonna < columnCount(); ++colonna)
+        emit dataChanged(index(riga, colonna), index(riga, colonna));
 }
 
 void TModelloDataSet::RigaAggiunta(int riga) {

@@ -349,16 +349,19 @@ int Esegui(const Dimensioni& d, bool soloSenzaIndici) {
 
     std::printf("%-44s %-8s %10s %10s %10s %4s\n", "operation", "indexes", "median ms", "min",
                 "max", "n");
-    Serie vuoto, soloLog, pieno, pienoIndici, vuotoAncora;
+    Serie vuoto, soloLog, pieno, pienoIndici, vuotoAncora, vuotoIndici;
     Finestre senza, con;
-    const auto stampaLancio = [&](const char* dati, const char* indici, const Serie& serie) {
+    // Against the empty log of the same schema: an index costs every insert a little, whatever
+    // the log's size, and the question here is the size.
+    const auto stampaLancio = [&](const char* dati, const char* indici, const Serie& serie,
+                                  const Serie* riferimento, const char* quale = "the empty log") {
         const QByteArray nota =
-            serie.Ms.empty() || &serie == &vuoto
+            serie.Ms.empty() || riferimento == nullptr
                 ? QByteArray()
                 : "x" +
-                      QByteArray::number(bench::Mediana(serie.Ms) / bench::Mediana(vuoto.Ms), 'f',
-                                         2) +
-                      " of the empty log (target <= 1.1)";
+                      QByteArray::number(bench::Mediana(serie.Ms) / bench::Mediana(riferimento->Ms),
+                                         'f', 2) +
+                      " of " + quale + " (target <= 1.1)";
         StampaSerie(QByteArray(QByteArray("launch (form X, handle written), ") + dati).constData(),
                     indici, serie, nota.constData());
     };
@@ -367,19 +370,19 @@ int Esegui(const Dimensioni& d, bool soloSenzaIndici) {
     {
         Postazione postazione(libreria);
         MisuraLanci(installazione, postazione, d.GiriLancio, vuoto);
-        stampaLancio("empty log", "-", vuoto);
+        stampaLancio("empty log", "-", vuoto, nullptr);
         auto inizio = Orologio::now();
         RiempiUtenti(installazione, d);
         std::fprintf(stderr, "call log built in %.1f s\n",
                      bench::Ms(Orologio::now() - inizio) / 1000);
         MisuraLanci(installazione, postazione, d.GiriLancio, soloLog);
-        stampaLancio(log.constData(), "none", soloLog);
+        stampaLancio(log.constData(), "none", soloLog, &vuoto);
         inizio = Orologio::now();
         RiempiArchivio(installazione, d);
         std::fprintf(stderr, "semaphores built in %.1f s\n",
                      bench::Ms(Orologio::now() - inizio) / 1000);
         MisuraLanci(installazione, postazione, d.GiriLancio, pieno);
-        stampaLancio(storia.constData(), "none", pieno);
+        stampaLancio(storia.constData(), "none", pieno, &vuoto);
         MisuraFinestre(installazione, postazione, d, senza);
         StampaFinestre("none", senza, d);
     }
@@ -398,22 +401,28 @@ int Esegui(const Dimensioni& d, bool soloSenzaIndici) {
     {
         Postazione postazione(libreria);
         MisuraLanci(installazione, postazione, d.GiriLancio, pienoIndici);
-        stampaLancio(storia.constData(), "added", pienoIndici);
         MisuraFinestre(installazione, postazione, d, con);
         StampaFinestre("added", con, d);
     }
-    {
-        // The empty log once more, in an installation of its own, as the machine is now.
+    // The empty log once more, in installations of their own, as the machine is now: as it
+    // was built, and with the maintenance's indexes.
+    for (Serie* serie : {&vuotoAncora, &vuotoIndici}) {
         bench::Installazione altra(QString{});
         Prepara(altra, d);
         // A link to the same file: the loader finds the instance already loaded.
         if (!QFile::link(copia, altra.Directory() + Libreria))
             throw std::runtime_error(
                 "cannot link LibreriaFinestraBench.so beside the installation");
+        if (serie == &vuotoIndici)
+            for (const QString& nome : {altra.NomeUtenti(), altra.NomeArchivio()})
+                Manutenzione(nome);
         Postazione postazione(libreria);
-        MisuraLanci(altra, postazione, d.GiriLancio, vuotoAncora);
-        stampaLancio("empty log, measured again at the end", "-", vuotoAncora);
+        MisuraLanci(altra, postazione, d.GiriLancio, *serie);
     }
+    stampaLancio("empty log, measured again at the end", "-", vuotoAncora, &vuoto);
+    stampaLancio("empty log, measured at the end", "added", vuotoIndici, nullptr);
+    stampaLancio(storia.constData(), "added", pienoIndici, &vuotoIndici,
+                 "the empty log with the same indexes");
     if (messaggi.Altri)
         std::printf("note: %d message boxes other than confirmations appeared (see stderr)\n",
                     messaggi.Altri);

@@ -360,6 +360,21 @@ TEST(ModelloDataSet, TheLimitsOfADatabaseTableAreTheColumnsOwn) {
 }
 
 // A grid over a big table reads its rows as it scrolls to them, each once.
+// The table CLIFOR of that database in a grid bound to it, shown.
+struct GrigliaClifor {
+    explicit GrigliaClifor(fb::TDatabase& db) : tabella(&db) {
+        tabella.TableName = QStringLiteral("CLIFOR");
+        tabella.Open();
+        modello.CollegaVista(vista);
+        vista.resize(400, 300);
+        vista.show();
+        QCoreApplication::processEvents();
+    }
+    fb::TIBTable tabella;
+    TModelloDataSet modello{tabella};
+    QTableView vista;
+};
+
 TEST(ModelloDataSet, AGridReadsTheRowsOfABigTableAsItScrolls) {
     prova::CartellaProva cartella;
     fb::TDatabase db;
@@ -375,15 +390,10 @@ TEST(ModelloDataSet, AGridReadsTheRowsOfABigTableAsItScrolls) {
         q.ExecSQL();
         tr.Commit();
     }
-    fb::TIBTable tabella(&db);
-    tabella.TableName = QStringLiteral("CLIFOR");
-    tabella.Open();
-    TModelloDataSet modello(tabella);
-    QTableView vista;
-    modello.CollegaVista(vista);
-    vista.resize(400, 300);
-    vista.show();
-    QCoreApplication::processEvents();
+    GrigliaClifor g(db);
+    fb::TIBTable& tabella = g.tabella;
+    TModelloDataSet& modello = g.modello;
+    QTableView& vista = g.vista;
     const int prime = modello.rowCount();
     EXPECT_GT(prime, 0);
     EXPECT_LT(prime, 2000);
@@ -441,15 +451,10 @@ TEST(ModelloDataSet, AReadInPlaceTellsTheGridOnlyOfTheRowsThatChanged) {
            "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 2000) DO BEGIN "
            "INSERT INTO CLIFOR VALUES (:I, 'Cliente ' || :I, IIF(MOD(:I, 2) = 0, NULL, 'Nota')); "
            "I = I + 1; END END");
-    fb::TIBTable tabella(&db);
-    tabella.TableName = QStringLiteral("CLIFOR");
-    tabella.Open();
-    TModelloDataSet modello(tabella);
-    QTableView vista;
-    modello.CollegaVista(vista);
-    vista.resize(400, 300);
-    vista.show();
-    QCoreApplication::processEvents();
+    GrigliaClifor g(db);
+    fb::TIBTable& tabella = g.tabella;
+    TModelloDataSet& modello = g.modello;
+    QTableView& vista = g.vista;
     const int lette = modello.rowCount();
     ASSERT_GT(lette, 60);
     ASSERT_LT(lette, 2000);

@@ -380,7 +380,7 @@ void TDataSet::Close() {
 void TDataSet::ChiudiPerRileggere() {
     // Past this many rows the comparison would cost more than the repaint it saves.
     constexpr int RigheConfrontabili = 10000;
-    if (!Active() || avvisiSospesi_ || RecordCount() > RigheConfrontabili) {
+    if (!Active() || precedenti_ || RecordCount() > RigheConfrontabili) {
         Close();
         return;
     }
@@ -393,7 +393,6 @@ void TDataSet::ChiudiPerRileggere() {
     precedenti->Campi = FieldCount();
     Svuota();
     precedenti_ = std::move(precedenti);
-    avvisiSospesi_ = true;
 }
 
 std::vector<std::pair<int, int>> TDataSet::RigheCambiate(const Precedenti& precedenti) const {
@@ -420,9 +419,8 @@ std::vector<std::pair<int, int>> TDataSet::RigheCambiate(const Precedenti& prece
 }
 
 void TDataSet::FineRilettura() noexcept {
-    if (!avvisiSospesi_)
+    if (!precedenti_)
         return;
-    avvisiSospesi_ = false;
     const std::unique_ptr<Precedenti> precedenti = std::move(precedenti_);
     try {
         if (Active() && precedenti->Campi == FieldCount()) {
@@ -845,7 +843,7 @@ void TDataSet::TogliOsservatore(TOsservatoreDataSet* osservatore) {
 }
 
 void TDataSet::Avvisa(const std::function<void(TOsservatoreDataSet&)>& avviso) {
-    if (avvisiSospesi_)
+    if (precedenti_)
         return; // a re-read in place tells what changed once it is over
     // A copy: an observer may go while being told.
     const auto osservatori = osservatori_;

@@ -278,17 +278,17 @@ private:
     bool modificato_ = false;
     Stato stato_ = Inattivo;
     std::vector<TOsservatoreDataSet*> osservatori_;
-    // The rows shown before a re-read in place, kept to be compared with the new ones.
+    // The rows shown before a re-read in place, kept to be compared with the new ones; while
+    // they are kept the observers hear nothing.
     struct Precedenti {
         std::unique_ptr<TQuery> Lette;
         std::vector<RigaDati> Righe;
         int Campi = 0;
     };
     std::unique_ptr<Precedenti> precedenti_;
-    static QVariant ValoreDi(const RigaDati& dati, const TQuery* lette, int campo);
-    bool avvisiSospesi_ = false;
     // The ranges of rows whose values differ from those kept aside, up to the shorter count.
     std::vector<std::pair<int, int>> RigheCambiate(const Precedenti& precedenti) const;
+    static QVariant ValoreDi(const RigaDati& dati, const TQuery* lette, int campo);
 
     TDatabase* databaseLegato_ = nullptr;
     quint64 epocaLegata_ = 0;

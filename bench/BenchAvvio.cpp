@@ -1,8 +1,10 @@
 // Prints how long the program takes from its start to the access window shown, against an
 // empty Qt window's start that also attaches the same users database through the bare client,
-// in the same run: each a new process, started in turn, timed until it says its window is
-// painted. The program runs on the demo installation beside it (embedded), made with CreaDemo
-// when missing, and on a copy of the demo with 50,000 more users (--users).
+// and against the floor (that window also running the start's statements through the bare
+// client and showing one line of text), in the same run: each a new process, started in
+// turn, timed until it says its window is painted. The program runs on the demo installation beside
+// it (embedded), made with CreaDemo when missing, and on a copy of the demo with 50,000 more users
+// (--users).
 
 #include "BenchComune.h"
 
@@ -19,6 +21,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -71,23 +74,25 @@ void AggiungiUtenti(const QString& cartella, int utenti) {
 
 struct Riga {
     const char* Nome;
-    std::vector<double> Nostro{}, Riferimento{};
+    std::vector<double> Nostro{}, Riferimento{}, Pavimento{};
 };
 
-// The two starts in turn, the order swapped every round.
+// The three starts in turn, the order turned every round.
 void Misura(Riga& riga, int giri, const QString& programma, const QStringList& argomenti,
             const QString& vuota, const QString& utenti) {
-    Avvia(programma, argomenti); // once each unmeasured: files in the page cache for both alike
-    Avvia(vuota, {utenti});
-    for (int giro = 0; giro < giri; ++giro) {
-        if (giro % 2 == 0) {
-            riga.Nostro.push_back(Avvia(programma, argomenti));
-            riga.Riferimento.push_back(Avvia(vuota, {utenti}));
-        } else {
-            riga.Riferimento.push_back(Avvia(vuota, {utenti}));
-            riga.Nostro.push_back(Avvia(programma, argomenti));
-        }
-    }
+    const std::function<void()> avvii[] = {
+        [&] { riga.Nostro.push_back(Avvia(programma, argomenti)); },
+        [&] { riga.Riferimento.push_back(Avvia(vuota, {utenti})); },
+        [&] {
+            riga.Pavimento.push_back(Avvia(vuota, {utenti, QStringLiteral("--pavimento")}));
+        },
+    };
+    // Once each unmeasured: files in the page cache for all alike.
+    Avvia(programma, argomenti);
+    Avvia(vuota, {utenti, QStringLiteral("--pavimento")});
+    for (int giro = 0; giro < giri; ++giro)
+        for (int i = 0; i < 3; ++i)
+            avvii[(giro + i) % 3]();
 }
 
 } // namespace
@@ -129,13 +134,15 @@ int main(int argc, char** argv) {
                     "platform; median of %d "
                     "starts each, taken in turn; many users: the demo and %d more\n\n",
                     qgetenv("QT_QPA_PLATFORM").constData(), o.Giri, utenti);
-        std::printf("%-12s %-11s %8s %18s %7s  %s\n", "mode", "users", "ours ms", "empty+attach ms",
-                    "ratio", "target");
+        std::printf("%-12s %-11s %8s %18s %7s  %-8s %9s %7s\n", "mode", "users", "ours ms",
+                    "empty+attach ms", "ratio", "target", "floor ms", "ratio");
         for (const Riga* riga : {&demo, &molti}) {
             const double ms = bench::Mediana(riga->Nostro);
             const double riferimento = bench::Mediana(riga->Riferimento);
-            std::printf("%-12s %-11s %8.1f %18.1f %7.3f  %s\n", "embedded", riga->Nome, ms,
-                        riferimento, ms / riferimento, "<= 1.2");
+            const double pavimento = bench::Mediana(riga->Pavimento);
+            std::printf("%-12s %-11s %8.1f %18.1f %7.3f  %-8s %9.1f %7.3f\n", "embedded",
+                        riga->Nome, ms, riferimento, ms / riferimento, "<= 1.2", pavimento,
+                        pavimento / riferimento);
         }
         const double rapporto = bench::Mediana(molti.Nostro) / bench::Mediana(demo.Nostro);
         std::printf("%-12s %-11s %8.1f %18s %7.3f  %s\n", "embedded", "many/demo",
@@ -145,7 +152,9 @@ int main(int argc, char** argv) {
                     "copy with many users through --dati). empty+attach: QApplication, a bare "
                     "attach of the same "
                     "users database through the Firebird client, and an empty QWidget shown the "
-                    "same way.\n");
+                    "same way. floor: the same with the start's statements on the users database "
+                    "through the bare client and one line of text in the windows' font, what no "
+                    "start in the program's order can skip.\n");
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "error: %s\n", e.what());

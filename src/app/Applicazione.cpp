@@ -1,5 +1,7 @@
 #include "app/Applicazione.h"
 
+#include "app/Stile.h"
+
 #include "fb/Errore.h"
 #include "piattaforma/Errori.h"
 #include "piattaforma/Messaggi.h"
@@ -38,6 +40,7 @@ void InstallaTraduzioniQt(QApplication& applicazione) {
 
 TApplicazione::TApplicazione(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("Quendra"));
+    setStyle(new TStileQuendra(style()->name()));
     RegistraTahoma();
     // Numbers and dates in Qt's own widgets (spin boxes, date editors, dialogs) the Italian way.
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));

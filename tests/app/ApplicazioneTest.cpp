@@ -7,10 +7,14 @@
 #include <QAbstractButton>
 #include <QDialogButtonBox>
 #include <QLibraryInfo>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -52,6 +56,29 @@ TEST(Applicazione, QtsOwnButtonsAndDialogsSpeakItalian) {
 
     EXPECT_EQ(QLocale().decimalPoint(), ",");
     EXPECT_EQ(QLocale().toString(7500.5, 'f', 2), "7.500,50");
+}
+
+// The extension button's icon is read only when something draws it: then it is the style's own.
+TEST(Applicazione, AMenuBarTooNarrowForItsMenusShowsTheStylesExtensionIcon) {
+    const auto* stile = qobject_cast<const QProxyStyle*>(QApplication::style());
+    ASSERT_NE(stile, nullptr);
+    QMainWindow finestra;
+    for (int i = 0; i < 12; ++i)
+        finestra.menuBar()->addMenu(QStringLiteral("Menu %1").arg(i));
+    finestra.resize(160, 90);
+    finestra.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&finestra));
+    const auto* estensione =
+        finestra.menuBar()->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"));
+    ASSERT_NE(estensione, nullptr);
+    EXPECT_TRUE(estensione->isVisible());
+    const QImage attesa = stile->baseStyle()
+                              ->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton)
+                              .pixmap(16)
+                              .toImage();
+    ASSERT_FALSE(attesa.isNull());
+    EXPECT_FALSE(estensione->icon().isNull());
+    EXPECT_EQ(estensione->icon().pixmap(16).toImage(), attesa);
 }
 
 } // namespace

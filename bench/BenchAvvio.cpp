@@ -4,7 +4,7 @@
 // client and showing one line of text), in the same run: each a new process, started in
 // turn, timed until it says its window is painted. The program runs on the demo installation beside
 // it (embedded), made with CreaDemo when missing, and on a copy of the demo with 50,000 more users
-// (--users).
+// (--users); with QUENDRA_SERVER also on a copy whose users database the server holds.
 
 #include "BenchComune.h"
 
@@ -72,7 +72,19 @@ void AggiungiUtenti(const QString& cartella, int utenti) {
     db.Close();
 }
 
+// A copy of the demo whose users database the server holds: dati.ini beside it names the
+// server and the database's path there.
+void ServiDaServer(const QString& cartella, const QString& server) {
+    QFile dati(cartella + QStringLiteral("/user/dati.ini"));
+    const QByteArray testo =
+        "[CONFIG]\r\nNome Server=" + QFile::encodeName(server) +
+        "\r\nAlias=" + QFile::encodeName(cartella + QStringLiteral("/user/user.fdb")) + "\r\n";
+    if (!dati.open(QIODevice::WriteOnly) || dati.write(testo) != testo.size())
+        throw std::runtime_error("cannot write the server copy's dati.ini");
+}
+
 struct Riga {
+    const char* Modo;
     const char* Nome;
     std::vector<double> Nostro{}, Riferimento{}, Pavimento{};
 };
@@ -126,27 +138,41 @@ int main(int argc, char** argv) {
         AggiungiUtenti(grande.path(), utenti);
         const QString programma = cartella + QStringLiteral("/bench_avvio_quendra");
         const QString vuota = cartella + QStringLiteral("/bench_avvio_vuoto");
-        Riga demo{"demo"}, molti{"many users"};
+        Riga demo{"embedded", "demo"}, molti{"embedded", "many users"}, servita{"server", "demo"};
         Misura(demo, o.Giri, programma, {}, vuota, cartella + QStringLiteral("/user/user.fdb"));
         Misura(molti, o.Giri, programma, {QStringLiteral("--dati"), grande.path()}, vuota,
                grande.path() + QStringLiteral("/user/user.fdb"));
+        // Through the server (QUENDRA_SERVER) the bare attach goes to the server as well.
+        const QString server = bench::ServerDiProva();
+        QTemporaryDir copiaServita;
+        if (!server.isEmpty()) {
+            PreparaDemo(copiaServita.path());
+            ServiDaServer(copiaServita.path(), server);
+            Misura(
+                servita, o.Giri, programma, {QStringLiteral("--dati"), copiaServita.path()}, vuota,
+                server + QLatin1Char(':') + copiaServita.path() + QStringLiteral("/user/user.fdb"));
+        }
         std::printf("bench_avvio: a new process until its window is shown and painted, %s "
                     "platform; median of %d "
                     "starts each, taken in turn; many users: the demo and %d more\n\n",
                     qgetenv("QT_QPA_PLATFORM").constData(), o.Giri, utenti);
         std::printf("%-12s %-11s %8s %18s %7s  %-8s %9s %7s\n", "mode", "users", "ours ms",
                     "empty+attach ms", "ratio", "target", "floor ms", "ratio");
-        for (const Riga* riga : {&demo, &molti}) {
-            const double ms = bench::Mediana(riga->Nostro);
-            const double riferimento = bench::Mediana(riga->Riferimento);
-            const double pavimento = bench::Mediana(riga->Pavimento);
-            std::printf("%-12s %-11s %8.1f %18.1f %7.3f  %-8s %9.1f %7.3f\n", "embedded",
-                        riga->Nome, ms, riferimento, ms / riferimento, "<= 1.2", pavimento,
+        const auto stampa = [](const Riga& riga) {
+            const double ms = bench::Mediana(riga.Nostro);
+            const double riferimento = bench::Mediana(riga.Riferimento);
+            const double pavimento = bench::Mediana(riga.Pavimento);
+            std::printf("%-12s %-11s %8.1f %18.1f %7.3f  %-8s %9.1f %7.3f\n", riga.Modo, riga.Nome,
+                        ms, riferimento, ms / riferimento, "<= 1.2", pavimento,
                         pavimento / riferimento);
-        }
+        };
+        stampa(demo);
+        stampa(molti);
         const double rapporto = bench::Mediana(molti.Nostro) / bench::Mediana(demo.Nostro);
         std::printf("%-12s %-11s %8.1f %18s %7.3f  %s\n", "embedded", "many/demo",
                     bench::Mediana(molti.Nostro), "(ours, demo)", rapporto, "<= 1.5");
+        if (!server.isEmpty())
+            stampa(servita);
         std::printf("\nours: the program start as Quendra runs it, to the access window (the demo "
                     "beside it; the "
                     "copy with many users through --dati). empty+attach: QApplication, a bare "

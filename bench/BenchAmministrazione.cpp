@@ -472,6 +472,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "sizes and rounds must be at least 1\n");
         return 2;
     }
+    // A taken semaphore's holder is found through its window identifier, every 15th one.
+    if (d.Log < 15LL * d.Semafori) {
+        std::fprintf(stderr, "the call log needs at least 15 rows per taken semaphore (%lld)\n",
+                     15LL * d.Semafori);
+        return 2;
+    }
     d.Pochi = std::min(d.Pochi, d.Semafori);
     std::printf(
         "bench_amministrazione: embedded; call log %d rows over %d open sessions, %d taken "

@@ -11,6 +11,7 @@
 #include "app/Applicazione.h"
 #include "datamodule/TabX.h"
 #include "fb/Errore.h"
+#include "fb/Valori.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -150,6 +151,11 @@ Risultato MisuraModo(const QString& modo, const QString& server, const bench::Op
         Dipingi(finestra);
     });
     const QModelIndex cella = ScegliRiga(finestra);
+    // The recorded save finds the row by the values it had; before each replay the row has
+    // them again, so that the bare client updates the row as the window did, not nothing.
+    const QString codice = fb::Quota(cella.sibling(cella.row(), 0).data(Qt::EditRole).toLongLong());
+    const QString rimetti = QStringLiteral("UPDATE CLIFOR SET RAGIONESOCIALE=%1 WHERE CODICE=%2")
+                                .arg(fb::Quota(cella.data(Qt::EditRole).toString()), codice);
     salvataggio = Registra(tabx, [&] { SalvaUnaRiga(finestra, cella, 0); });
     delete finestra;
     bench::VerificaRiproducibile(apertura.Istruzioni);
@@ -183,8 +189,18 @@ Risultato MisuraModo(const QString& modo, const QString& server, const bench::Op
         }
         if (o.Nudo) {
             r.Apertura.Nudo.push_back(nudo.Riproduci(apertura));
+            installazione.Archivio({rimetti});
             r.Salvataggio.Nudo.push_back(nudo.Riproduci(salvataggio));
         }
+    }
+    if (o.Nudo) {
+        // The last replay left the row as the recorded save writes it.
+        const auto righe = installazione.Leggi(
+            QStringLiteral("archivio/archivio.fdb"),
+            QStringLiteral("SELECT RAGIONESOCIALE FROM CLIFOR WHERE CODICE=") + codice);
+        if (righe.size() != 1 || righe[0].value(0) != QStringLiteral("Modificato 0"))
+            throw std::runtime_error(
+                "the bare client's save changed no row: it would be timed doing less");
     }
     r.Messaggi = messaggi.Mostrati - messaggiPrima;
     return r;

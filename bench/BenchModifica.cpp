@@ -78,10 +78,15 @@ QModelIndex ScegliRiga(QWidget* finestra) {
     return cella;
 }
 
+// The name the save of a round writes.
+QString NomeModificato(int giro) {
+    return QStringLiteral("Modificato %1").arg(giro);
+}
+
 // Edits the name in that cell and saves it with the window's own button.
 void SalvaUnaRiga(QWidget* finestra, const QModelIndex& cella, int giro) {
     auto* griglia = finestra->findChild<QTableView*>(QStringLiteral("Griglia"));
-    if (!griglia->model()->setData(cella, QStringLiteral("Modificato %1").arg(giro)))
+    if (!griglia->model()->setData(cella, NomeModificato(giro)))
         throw std::runtime_error("the edit was refused (see the boxes on stderr)");
     finestra->findChild<QAbstractButton*>(QStringLiteral("ButtonSalva"))->click();
     QApplication::processEvents();
@@ -198,7 +203,7 @@ Risultato MisuraModo(const QString& modo, const QString& server, const bench::Op
         const auto righe = installazione.Leggi(
             QStringLiteral("archivio/archivio.fdb"),
             QStringLiteral("SELECT RAGIONESOCIALE FROM CLIFOR WHERE CODICE=") + codice);
-        if (righe.size() != 1 || righe[0].value(0) != QStringLiteral("Modificato 0"))
+        if (righe.size() != 1 || righe[0].value(0) != NomeModificato(0))
             throw std::runtime_error(
                 "the bare client's save changed no row: it would be timed doing less");
     }
